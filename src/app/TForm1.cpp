@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,6 +42,9 @@
 namespace kv::app {
 
 namespace {
+
+// How long the exit notice may take before the program ends without it.
+constexpr int kCikisBeklemesiMs = 1500;
 
 constexpr int kLegendColour = 0x43 << 16 | 0x4C << 8 | 0x58;  // dark slate of the legend texts
 
@@ -443,33 +447,46 @@ void TForm1::AnaBilgiAl() {
 }
 
 void TForm1::baslangicSirasi() {
+    // The task works on a copy of the connection's settings and reaches the window only on
+    // the UI thread, through a guard: it may outlive the window.
+    QPointer<TForm1> pencere(this);
+    std::shared_ptr<const remote::ServerConnection> ana = bagc_->clone();
     platform::runInBackground(
         this,
-        [this] {
-            platform::runOnUiThread([this] { AnaBilgiAl(); });
-            KurlariYaz();
+        [pencere, ana] {
+            platform::runOnUiThread([pencere] {
+                if (pencere)
+                    pencere->AnaBilgiAl();
+            });
+            kurlariYaz(*ana, pencere);
         },
         [] {});
 }
 
 void TForm1::KurlariYaz() {
+    kurlariYaz(*bagc_, this);
+}
+
+void TForm1::kurlariYaz(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere) {
     // On a clone: the main connection is the UI thread's, which may be using it meanwhile.
     double usd = 1.0, eur = 1.0;
     qint32 sonuc = 0;
-    const bool cagrildi = common::klondaCagir(*bagc_, [&](remote::ServerConnection& c) {
+    const bool cagrildi = common::klondaCagir(ana, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
         sonuc = proxy.KurlariAl(usd, eur);
     });
     if (!cagrildi)
         return;
     platform::runOnUiThread([&] {
-        _USDKUR = usd;
-        _EURKUR = eur;
+        if (!pencere)
+            return;
+        pencere->_USDKUR = usd;
+        pencere->_EURKUR = eur;
         if (sonuc != 1)
             return;
-        kurlabel->setText(QStringLiteral("$: ") + platform::formatFloat(u"", usd) +
-                          QStringLiteral("      €: ") + platform::formatFloat(u"", eur));
-        kurlabel->setVisible(true);
+        pencere->kurlabel->setText(QStringLiteral("$: ") + platform::formatFloat(u"", usd) +
+                                   QStringLiteral("      €: ") + platform::formatFloat(u"", eur));
+        pencere->kurlabel->setVisible(true);
     });
 }
 
@@ -505,9 +522,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::CikisGonder() {
-    // The program ends right after the notice, so the login record itself travels.
+    // The program ends right after the notice, so the login record itself travels. It ends
+    // also when the notice does not get through in time: a hung server must not keep a
+    // closed program alive.
     auto kayit = sbilgi_.kopya();
     auto klon = bagc_->clone();
+    auto bitti = std::make_shared<bool>(false);
+    const auto bitir = [bitti] {
+        if (*bitti)
+            return;
+        *bitti = true;
+        platform::endProgram(0);
+    };
+    QTimer::singleShot(kCikisBeklemesiMs, qApp, bitir);
     platform::runInBackground(
         nullptr,
         [kayit = std::shared_ptr<remote::TSonucBilgisi>(std::move(kayit)),
@@ -522,7 +549,7 @@ void TForm1::CikisGonder() {
                 // A failed exit notice is not reported; the program ends all the same.
             }
         },
-        [] { platform::endProgram(0); });
+        bitir);
 }
 
 }  // namespace kv::app

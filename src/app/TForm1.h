@@ -114,6 +114,9 @@ class TForm1 : public QMainWindow {
     void webSitesiAc();
     void sifreDegistirmeIstegi();
     bool FormCloseQuery();
+    // The rates step on a worker or the UI thread: the call on a clone of `ana`, the result
+    // into the window when it still exists.
+    static void kurlariYaz(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere);
 
     std::unique_ptr<remote::ServerConnection> bagc_;
     remote::TSonucBilgisi sbilgi_;

@@ -1,5 +1,6 @@
 #include "catalogue/HazirStokListesi.h"
 
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,6 +15,7 @@ namespace kv::catalogue {
 
 using common::durumResimleri;
 using common::evetHayirResimleri;
+using common::evetResmi;
 using common::kolon;
 using common::resimVarResimleri;
 
@@ -78,7 +80,7 @@ void HazirStokListesi::kolonlariKur() {
           << kolon("VERILENSIPARIS", "", false, false, 1);
     if (tur_ == Tur::Yeniler) {
         ortak << kolon("FIYAT", "Liste Fiyatı2", false, true, 2)
-              << kolon("K", "Kampanyalı", true, true, 1, evetHayirResimleri())
+              << kolon("K", "Kampanyalı", true, true, 1, evetResmi())
               << kolon("LISTEFIYAT1", "Liste Fiyatı", true, true, 2)
               << kolon("KAMPFIYAT", "Kampanyalı Fiyatı", true, true, 2)
               << kolon("INDIRIM", "İndirim Oran", true, true, 1)
@@ -116,41 +118,44 @@ void HazirStokListesi::KullaniciTipiUygula(int tip) {
 }
 
 void HazirStokListesi::Yukle() {
-    ++yuklemeSayisi_;
     common::ArkaPlanYukleme y;
     y.pencere = this;
     y.bekleResmi = b_.bekleResmi;
     y.grid = grid;
     y.model = grid->gridModel();
     y.korumali = false;  // an error of the call itself goes to the error report
+    y.tablo = &tablo;
+    y.yuklemeNo = &yuklemeSayisi_;
     auto kayit = std::shared_ptr<remote::TSonucBilgisi>(b_.sbilgi->kopya());
-    auto adet = std::make_shared<int>(-1);
-    platform::MemTable* t = &tablo;
     const Tur tur = tur_;
     common::arkaPlandaYukle(
         y, *b_.bagc,
-        [kayit, adet, t, tur](remote::ServerConnection& klon) {
+        [kayit, tur](remote::ServerConnection& klon, platform::MemTable& sonuc) {
             remote::TServerMethods1Client proxy(&klon);
-            const platform::MemTable& sonuc =
+            const platform::MemTable& cevap =
                 tur == Tur::Yeniler ? proxy.YenilerVer(kayit->CARINO())
                                     : proxy.KampanyaliVer(kayit->CARINO(), kayit->MusteriTipi());
-            t->disableControls();
-            t->copyFrom(sonuc);
-            common::ParaBicimi(*t);
-            t->enableControls();
-            *adet = t->rowCount();
+            sonuc.copyFrom(cevap);
+            common::ParaBicimi(sonuc);
         },
-        [this, adet] {
-            if (*adet >= 0) {
+        [this](bool alindi) {
+            if (alindi) {
                 const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
                 const QString baslik = tur_ == Tur::Yeniler ? QStringLiteral("=Yeni Stoklar")
                                                             : QStringLiteral("=Kampanyalı");
                 if (i >= 0)
-                    b_.sekmeler->setTabText(i, QString::number(*adet) + baslik);
+                    b_.sekmeler->setTabText(i, QString::number(tablo.rowCount()) + baslik);
             }
             KolonBoyutla();
             emit yuklendi();
         });
+}
+
+void HazirStokListesi::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // While a load runs the grid is disabled and the resize is left to the load's end.
+    if (grid->isEnabled())
+        KolonBoyutla();
 }
 
 }  // namespace kv::catalogue

@@ -50,11 +50,14 @@ class HazirStokListesi : public QWidget {
     // Double click on a focused row: open the item (table row).
     void acIstendi(int row);
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
   private:
     void kolonlariKur();
     Tur tur_;
     Baglam b_;
-    int yuklemeSayisi_ = 0;
+    int yuklemeSayisi_ = 0;  // numbers the loads; only the latest one's result is shown
 };
 
 }  // namespace kv::catalogue

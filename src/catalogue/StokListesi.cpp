@@ -228,9 +228,9 @@ void StokListesi::AramaBaslat() {
     const QString metin = b_.araedit->text();
     auto kayit = std::shared_ptr<remote::TSonucBilgisi>(b_.sbilgi->kopya());
     std::shared_ptr<remote::ServerConnection> klon = b_.bagc->clone();
+    // The worker fills a table of the search's own; it becomes the shown one on the UI thread.
+    auto sonuc = std::make_shared<platform::MemTable>();
     auto hata = std::make_shared<bool>(false);
-    auto adet = std::make_shared<int>(0);
-    platform::MemTable* tablo = &stok;
     platform::runInBackground(
         this,
         [=] {
@@ -240,21 +240,20 @@ void StokListesi::AramaBaslat() {
             }
             try {
                 remote::TServerMethods1Client proxy(klon.get());
-                const platform::MemTable& sonuc =
+                const platform::MemTable& cevap =
                     proxy.Kaveltrim(metin, std::make_unique<remote::TSonucBilgisi>(*kayit));
-                tablo->disableControls();
-                tablo->copyFrom(sonuc);
-                common::ParaBicimi(*tablo);
-                tablo->enableControls();
-                *adet = tablo->rowCount();
+                sonuc->copyFrom(cevap);
+                common::ParaBicimi(*sonuc);
             } catch (const std::exception&) {
                 *hata = true;
             }
             klon->close();
         },
-        [this, hata, adet] {
+        [this, hata, sonuc] {
             araniyor_ = false;
             b_.araedit->setEnabled(true);
+            if (!*hata)
+                stok.swapContents(*sonuc);
             cxGrid1DBTableView1->gridModel()->attach();
             b_.araedit->selectAll();
             b_.araedit->setFocus();
@@ -270,7 +269,7 @@ void StokListesi::AramaBaslat() {
                 cxGrid1DBTableView1->gridModel()->attach();
                 baslikYaz(kBaslik);
             } else {
-                baslikYaz(QString::number(*adet) + QLatin1Char('=') + kBaslik);
+                baslikYaz(QString::number(stok.rowCount()) + QLatin1Char('=') + kBaslik);
             }
             StokGridDuzenle();
             emit aramaBitti();

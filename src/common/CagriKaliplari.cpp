@@ -8,6 +8,7 @@
 #include "common/MesajKutusu.h"
 #include "platform/BackgroundCall.h"
 #include "platform/DetachableModel.h"
+#include "platform/MemTable.h"
 
 namespace kv::common {
 
@@ -50,46 +51,61 @@ bool calistir(remote::ServerConnection& baglanti,
 }  // namespace
 
 void arkaPlandaYukle(const ArkaPlanYukleme& y, const remote::ServerConnection& ana,
-                     std::function<void(remote::ServerConnection&)> is,
-                     std::function<void()> devam) {
-    auto hata = std::make_shared<bool>(false);
+                     std::function<void(remote::ServerConnection&, platform::MemTable&)> is,
+                     std::function<void(bool alindi)> devam) {
+    // Shared by the worker and the continuation; handed over through the background call.
+    struct Durum {
+        platform::MemTable sonuc;
+        bool hata = false;
+        bool tamam = false;
+    };
+    auto d = std::make_shared<Durum>();
     bekle(y.bekleResmi, true);
     if (y.grid)
         y.grid->setEnabled(false);
     if (y.model)
         y.model->detach();
+    const int no = y.yuklemeNo ? ++*y.yuklemeNo : 0;
     std::shared_ptr<remote::ServerConnection> klon = ana.clone();
     const bool korumali = y.korumali;
     QPointer<QLabel> bekleResmi = y.bekleResmi;
     QPointer<QWidget> grid = y.grid;
     platform::DetachableModel* model = y.model;
+    platform::MemTable* tablo = y.tablo;
+    int* yuklemeNo = y.yuklemeNo;
     platform::runInBackground(
         y.pencere ? y.pencere : static_cast<QObject*>(y.grid),
-        [hata, klon, korumali, is = std::move(is)] {
+        [d, klon, korumali, is = std::move(is)] {
             if (!BaglantiKur(*klon, false)) {
-                *hata = true;
+                d->hata = true;
                 return;
             }
             Kapatici kapat{*klon};
             if (!korumali) {
-                is(*klon);  // an error goes on to the report, after the continuation
+                is(*klon, d->sonuc);  // an error goes on to the report, after the continuation
+                d->tamam = true;
                 return;
             }
             try {
-                is(*klon);
+                is(*klon, d->sonuc);
+                d->tamam = true;
             } catch (...) {
-                *hata = true;
+                d->hata = true;
             }
         },
-        [hata, bekleResmi, grid, model, devam = std::move(devam)] {
+        [d, no, yuklemeNo, bekleResmi, grid, model, tablo, devam = std::move(devam)] {
+            if (yuklemeNo && no != *yuklemeNo)
+                return;  // overtaken: the latest load finishes the tab
+            if (d->tamam && tablo)
+                tablo->swapContents(d->sonuc);
             if (model)
                 model->attach();
             if (grid)
                 grid->setEnabled(true);
             bekle(bekleResmi, false);
             if (devam)
-                devam();
-            if (*hata)
+                devam(d->tamam);
+            if (d->hata)
                 MesajKutusu(kBaglantiMesaji, MesajTuru::Hata, QMessageBox::Ok, 2);
         });
 }

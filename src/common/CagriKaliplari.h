@@ -14,7 +14,8 @@ class QWidget;
 
 namespace kv::platform {
 class DetachableModel;
-}
+class MemTable;
+}  // namespace kv::platform
 
 namespace kv::common {
 
@@ -28,14 +29,22 @@ struct ArkaPlanYukleme {
     // Guarded loads turn any error of the work into the connection message; unguarded ones
     // let it reach the application's error report.
     bool korumali = true;
+    // The tab's table. The worker fills a table of the load's own; on success that table
+    // becomes this one on the UI thread, so the worker never touches what a window shows.
+    platform::MemTable* tablo = nullptr;
+    // The tab's count of started loads (kept by the window). A load that a later one has
+    // overtaken ends silently: the grid stays disabled and bound off until the latest ends,
+    // and only the latest result is shown.
+    int* yuklemeNo = nullptr;
 };
 
-// Starts a background load: `is` runs on a worker with an opened clone of `ana` (the proxy
-// work and the copy into the tab's table); `devam` runs on the UI thread afterwards, after
-// the grid is bound and enabled again and before the connection message, if any.
+// Starts a background load: `is` runs on a worker with an opened clone of `ana` and fills the
+// load's own table (the proxy work and the copy); `devam` runs on the UI thread afterwards,
+// after the result has replaced the tab's table (`alindi` true) or not (a failure), the grid
+// is bound and enabled again, and before the connection message, if any.
 void arkaPlandaYukle(const ArkaPlanYukleme& y, const remote::ServerConnection& ana,
-                     std::function<void(remote::ServerConnection&)> is,
-                     std::function<void()> devam = {});
+                     std::function<void(remote::ServerConnection&, platform::MemTable&)> is,
+                     std::function<void(bool alindi)> devam = {});
 
 // In place on a clone: opens it (with the connection message on failure), runs `is`, closes
 // it. An exception of `is` goes to the application's error report, as an unhandled error of

@@ -22,6 +22,10 @@ inline QHash<qint64, QIcon> durumResimleri() {
 inline QHash<qint64, QIcon> evetHayirResimleri() {
     return {{0, kolonResmi("hayir")}, {1, kolonResmi("evet")}};
 }
+// A mark for 1 ("Evet") and nothing for 0.
+inline QHash<qint64, QIcon> evetResmi() {
+    return {{1, kolonResmi("evet")}};
+}
 inline QHash<qint64, QIcon> resimVarResimleri() {
     return {{1, kolonResmi("resim-var")}};
 }

@@ -280,6 +280,13 @@ QVariant MemTable::fieldByName(QStringView name) const {
     return value(recNo_, col);
 }
 
+void MemTable::swapContents(MemTable& other) noexcept {
+    columns_.swap(other.columns_);
+    std::swap(rows_, other.rows_);
+    std::swap(recNo_, other.recNo_);
+    std::swap(active_, other.active_);
+}
+
 void MemTable::copyFrom(const MemTable& other) {
     if (&other == this) {
         recNo_ = 0;

@@ -102,6 +102,9 @@ class MemTable {
     // Wholesale replace: the other table's columns with their types and display formats, then
     // all its rows in order. The cursor goes to the first row; the controls count is kept.
     void copyFrom(const MemTable& other);
+    // Exchanges columns, rows and cursor with the other table in constant time (a result
+    // built on a worker becomes the shown table at once); each keeps its controls count.
+    void swapContents(MemTable& other) noexcept;
 
     // ---- Controls: nesting count that a bound view may consult before redrawing.
     void disableControls() { ++disabled_; }

@@ -2,8 +2,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include "app/TForm1.h"
@@ -12,6 +10,7 @@
 #include "platform/CountBadgeTabBar.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/HoldingRelay.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -139,48 +138,9 @@ TEST_F(StockList, FailedSearchShowsTheErrorAndEmptiesTheList) {
     EXPECT_TRUE(w->araedit->isEnabled());
 }
 
-namespace {
-
-// Passes a connection through to the server but holds the server's answers back until
-// released: a search that stays in progress for as long as a test needs.
-class HoldingRelay : public QTcpServer {
-  public:
-    explicit HoldingRelay(int serverPort) : port_(serverPort) {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* client = nextPendingConnection()) {
-                auto* up = new QTcpSocket(client);
-                up->connectToHost(QHostAddress::LocalHost, quint16(port_));
-                connect(client, &QTcpSocket::readyRead, up,
-                        [client, up] { up->write(client->readAll()); });
-                connect(up, &QTcpSocket::readyRead, client, [this, client, up] {
-                    held_.append({client, up->readAll()});
-                    if (!holding_)
-                        release();
-                });
-            }
-        });
-    }
-    void release() {
-        holding_ = false;
-        for (auto& [client, bytes] : held_) {
-            if (client)
-                client->write(bytes);
-        }
-        held_.clear();
-    }
-
-  private:
-    int port_;
-    bool holding_ = true;
-    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> held_;
-};
-
-}  // namespace
-
 TEST_F(StockList, AResizeDuringASearchWaitsForItsEnd) {
     auto w = window(0, 1344);
-    HoldingRelay relay(server.port());
+    test::HoldingRelay relay(server.port());
     w->bagc().setPort(QString::number(relay.serverPort()));
     bool done = false;
     QObject::connect(w->stokListesi, &StokListesi::aramaBitti, [&] { done = true; });
@@ -256,4 +216,72 @@ TEST_F(StockList, KindFourSeesNoCampaignTabNorCampaignColumnsOfNewItems) {
         EXPECT_TRUE(g->isColumnHidden(c)) << f;
         EXPECT_FALSE(g->gridModel()->columns()[c].chooser) << f;
     }
+}
+
+TEST_F(StockList, ShowingANewItemsTabAgainWhileItLoadsShowsOnlyTheLatestLoad) {
+    auto w = window();
+    test::HoldingRelay relay(server.port(), {QStringLiteral("YenilerVer")});
+    w->bagc().setPort(QString::number(relay.serverPort()));
+    int loads = 0;
+    QObject::connect(w->yeniStoklar, &catalogue::HazirStokListesi::yuklendi, [&] { ++loads; });
+    w->sPageControl1->setCurrentWidget(w->syeniler);
+    w->sPageControl1->setCurrentWidget(w->sstoklistesi);
+    w->sPageControl1->setCurrentWidget(w->syeniler);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldCount() == 2; }, 30000));
+
+    // The first load's answer arrives while the second is still out: nothing changes.
+    relay.release(1);
+    QTest::qWait(300);
+    EXPECT_EQ(loads, 0);
+    EXPECT_FALSE(w->yeniStoklar->grid->isEnabled());
+    EXPECT_TRUE(w->gifyeniler->isVisible());
+    EXPECT_EQ(w->yeniStoklar->grid->model()->rowCount(), 0) << "still bound off its table";
+
+    relay.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, 30000));
+    QTest::qWait(100);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(w->yeniStoklar->grid->isEnabled());
+    EXPECT_FALSE(w->gifyeniler->isVisible());
+    const int rows = w->yeniStoklar->tablo.rowCount();
+    EXPECT_EQ(QString::number(rows),
+              server.query(QStringLiteral("SELECT count(*) FROM stoklar WHERE yeni = 1")));
+    EXPECT_EQ(w->yeniStoklar->grid->model()->rowCount(), rows);
+    EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
+TEST_F(StockList, NewItemsGridLaysOutAgainOnResizeAndMarksOnlyCampaignItems) {
+    auto w = window(0, 1344);
+    int loads = 0;
+    QObject::connect(w->yeniStoklar, &catalogue::HazirStokListesi::yuklendi, [&] { ++loads; });
+    w->sPageControl1->setCurrentWidget(w->syeniler);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, 30000));
+    auto* g = w->yeniStoklar->grid;
+    const auto shownWidth = [g] {
+        int sum = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            sum += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+        return sum;
+    };
+    const int before = shownWidth();
+    w->resize(1100, 700);
+    QTest::qWait(50);
+    const int after = shownWidth();
+    EXPECT_LT(after, before) << "the columns share the narrower width";
+    EXPECT_NEAR(after, g->viewport()->width() - 30, 40);
+
+    // "Kampanyalı" shows a mark for 1 and nothing for 0.
+    const int k = g->gridModel()->columnOf(QStringLiteral("K"));
+    const int kField = w->yeniStoklar->tablo.columnIndex(u"K");
+    ASSERT_GE(kField, 0);
+    int seen[2] = {0, 0};
+    for (int r = 0; r < g->model()->rowCount(); ++r) {
+        const QModelIndex i = g->model()->index(r, k);
+        const qint64 v = w->yeniStoklar->tablo.toInt(g->gridModel()->tableRow(r), kField);
+        ASSERT_TRUE(v == 0 || v == 1);
+        ++seen[v];
+        ASSERT_EQ(qvariant_cast<QIcon>(i.data(Qt::DecorationRole)).isNull(), v == 0) << r;
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
 }

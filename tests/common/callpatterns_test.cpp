@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <atomic>
 #include <future>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "platform/MemTable.h"
 #include "platform/MemTableModel.h"
 #include "remote/TServerMethods1Client.h"
+#include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
 
@@ -46,7 +48,7 @@ bool waitUntil(const std::function<bool()>& done) {
 
 // Waits until the pool is idle and its queued continuations have run.
 void drainBackgroundCalls() {
-    QThreadPool::globalInstance()->waitForDone();
+    platform::waitForBackgroundCalls();
     QCoreApplication::sendPostedEvents();
 }
 
@@ -67,10 +69,13 @@ struct Tab {
         y.grid = grid;
         y.model = &model;
         y.korumali = korumali;
+        y.tablo = &table;
+        y.yuklemeNo = &loads;
         return y;
     }
     platform::MemTable table;
     platform::MemTableModel model;
+    int loads = 0;
     QWidget window;
     QLabel* bekle;
     QTableView* grid;
@@ -91,10 +96,7 @@ class CallPatterns : public test::ServerTest {
 // The remote work of a tab: the new items of the demo dealer, or a search the server refuses.
 void yenileriKopyala(remote::ServerConnection& c, platform::MemTable& t) {
     remote::TServerMethods1Client proxy(&c);
-    const platform::MemTable& sonuc = proxy.YenilerVer(1001);
-    t.disableControls();
-    t.copyFrom(sonuc);
-    t.enableControls();
+    t.copyFrom(proxy.YenilerVer(1001));
 }
 void reddedilenArama(remote::ServerConnection& c) {
     remote::TServerMethods1Client proxy(&c);
@@ -203,17 +205,17 @@ TEST_F(CallPatterns, BackgroundTabLoad) {
         const qsizetype boxesBefore = watcher.seen().size();
         Tab tab;
         bool devam = false;
-        platform::MemTable* table = &tab.table;
         common::arkaPlandaYukle(
             tab.yukleme(c.korumali), bagc,
-            [refused = c.refused, table](remote::ServerConnection& klon) {
+            [refused = c.refused](remote::ServerConnection& klon, platform::MemTable& sonuc) {
                 EXPECT_TRUE(klon.isOpen());
                 if (refused)
                     reddedilenArama(klon);
                 else
-                    yenileriKopyala(klon, *table);
+                    yenileriKopyala(klon, sonuc);
             },
-            [&] {
+            [&](bool alindi) {
+                EXPECT_EQ(alindi, !c.refused);
                 // The grid is bound, enabled and the wait image gone before the tab's extras.
                 EXPECT_TRUE(tab.model.attached());
                 EXPECT_TRUE(tab.grid->isEnabled());
@@ -275,4 +277,55 @@ TEST_F(CallPatterns, InPlaceOnACloneAndOnTheMainConnection) {
     EXPECT_FALSE(ran);
     ASSERT_EQ(watcher.seen().size(), 1);
     EXPECT_EQ(watcher.seen()[0].text, kBaglantiMesaji);
+}
+
+TEST_F(CallPatterns, AnOvertakenLoadChangesNothingAndTheLatestIsShown) {
+    // Two loads of one tab, each held on the worker until the test lets it go, ending in
+    // either order: only the second one's rows are shown, and the grid stays disabled until
+    // the second has ended.
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "first ends first" : "second ends first");
+        Tab tab;
+        std::promise<void> gates[2];
+        std::shared_future<void> opened[2] = {gates[0].get_future().share(),
+                                              gates[1].get_future().share()};
+        QStringList ended;
+        std::atomic<bool> worked[2] = {false, false};
+        for (int i = 0; i < 2; ++i) {
+            const QString json =
+                QStringLiteral(R"({"columns":[{"name":"N","type":"int32"}],
+                "rows":[%1]})")
+                    .arg(i == 0 ? QStringLiteral("[1]") : QStringLiteral("[2],[2],[2]"));
+            common::arkaPlandaYukle(
+                tab.yukleme(true), bagc,
+                [json, gate = opened[i], done = &worked[i]](remote::ServerConnection&,
+                                                            platform::MemTable& sonuc) {
+                    gate.wait();
+                    std::string text = json.toStdString();
+                    remote::decodeTable(text, sonuc);
+                    *done = true;
+                },
+                [&ended, i](bool) { ended << QString::number(i); });
+        }
+        const int first = firstEndsFirst ? 0 : 1;
+        gates[first].set_value();
+        ASSERT_TRUE(waitUntil([&] { return bool(worked[first]); }));
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();  // its continuation, if it had one to run
+        if (first == 0) {
+            EXPECT_TRUE(ended.isEmpty()) << "the overtaken load ends silently";
+            EXPECT_FALSE(tab.grid->isEnabled());
+            EXPECT_FALSE(tab.model.attached());
+            EXPECT_TRUE(tab.bekle->isVisible());
+        }
+        gates[1 - first].set_value();
+        drainBackgroundCalls();
+        EXPECT_EQ(ended, QStringList{QStringLiteral("1")});
+        EXPECT_TRUE(tab.grid->isEnabled());
+        EXPECT_TRUE(tab.model.attached());
+        ASSERT_EQ(tab.table.rowCount(), 3);
+        EXPECT_EQ(tab.table.toInt(0, 0), 2);
+        EXPECT_TRUE(tab.bekle->isHidden());
+    }
+    EXPECT_TRUE(watcher.seen().isEmpty());
 }

@@ -1,0 +1,65 @@
+#include "support/HoldingRelay.h"
+
+namespace kv::test {
+
+HoldingRelay::HoldingRelay(int serverPort, QStringList methods)
+    : port_(serverPort), methods_(std::move(methods)) {
+    listen(QHostAddress::LocalHost);
+    connect(this, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* client = nextPendingConnection()) {
+            auto* up = new QTcpSocket(client);
+            up->connectToHost(QHostAddress::LocalHost, quint16(port_));
+            // Whether the answer now coming on this connection belongs to a held call.
+            auto holdThis = std::make_shared<bool>(false);
+            connect(client, &QTcpSocket::readyRead, up, [this, client, up, holdThis] {
+                const QByteArray request = client->readAll();
+                if (request.startsWith("POST ")) {
+                    *holdThis = heldMethod(request);
+                    calls_ += *holdThis ? 1 : 0;
+                }
+                up->write(request);
+            });
+            connect(up, &QTcpSocket::readyRead, client, [this, client, up, holdThis] {
+                const QByteArray answer = up->readAll();
+                if (!holding_ || !*holdThis) {
+                    client->write(answer);
+                    return;
+                }
+                for (Held& h : held_) {
+                    if (h.client == client) {
+                        h.bytes += answer;  // the rest of an answer already held
+                        return;
+                    }
+                }
+                held_.append({client, answer, holdThis});
+            });
+            connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+}
+
+bool HoldingRelay::heldMethod(const QByteArray& request) const {
+    if (methods_.isEmpty())
+        return true;
+    const QByteArray line = request.left(request.indexOf('\n'));
+    for (const QString& m : methods_) {
+        if (line.contains("TServerMethods1." + m.toLatin1() + ' '))
+            return true;
+    }
+    return false;
+}
+
+void HoldingRelay::release(int count) {
+    if (count < 0)
+        holding_ = false;
+    while (!held_.isEmpty() && count != 0) {
+        const Held h = held_.takeFirst();
+        *h.holdingIt = false;  // the rest of this answer follows as it comes
+        if (h.client)
+            h.client->write(h.bytes);
+        --count;
+    }
+}
+
+}  // namespace kv::test

@@ -1,0 +1,45 @@
+// A relay between the client and the test server that can hold the server's answers back:
+// a call that stays in flight for as long as a test needs, as a slow or hung server would
+// keep it. Runs on the test's event loop.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+namespace kv::test {
+
+class HoldingRelay : public QTcpServer {
+  public:
+    // Holds the answers of the named methods (every answer when the list is empty).
+    explicit HoldingRelay(int serverPort, QStringList methods = {});
+
+    // Lets the held answers through, the oldest first; `count` < 0 for all of them. Later
+    // answers pass at once once everything has been released with hold(false).
+    void release(int count = -1);
+    void hold(bool on) { holding_ = on; }
+    // Answers held back so far and not yet released.
+    int heldCount() const { return int(held_.size()); }
+    // Calls of the named methods that have reached the relay.
+    int callsSeen() const { return calls_; }
+
+  private:
+    struct Held {
+        QPointer<QTcpSocket> client;
+        QByteArray bytes;                 // what has come of the answer so far
+        std::shared_ptr<bool> holdingIt;  // the connection's mark, cleared on release
+    };
+    bool heldMethod(const QByteArray& request) const;
+
+    int port_;
+    QStringList methods_;
+    bool holding_ = true;
+    int calls_ = 0;
+    QList<Held> held_;
+};
+
+}  // namespace kv::test
