@@ -169,6 +169,7 @@ QWidget* Sepet::altPanel() {
     mesaj->setObjectName(QStringLiteral("mesajgrubu"));
     aciklamagir = new QPlainTextEdit(mesaj);
     aciklamagir->setObjectName(QStringLiteral("aciklamagir"));
+    aciklamagir->setMinimumWidth(40);  // the panel fits a 1024-pixel screen
     aratoplaml = toplamEtiketi("aratoplaml", false, mesaj);
     indiriml = toplamEtiketi("indiriml", false, mesaj);
     nettutarl = toplamEtiketi("nettutarl", false, mesaj);
@@ -186,7 +187,7 @@ QWidget* Sepet::altPanel() {
         auto* l = new QLabel(QString::fromUtf8(baslik), mesaj);
         l->setFont(deger->font());
         toplamlar->addWidget(l, r, 0);
-        deger->setMinimumWidth(110);
+        deger->setMinimumWidth(90);
         toplamlar->addWidget(deger, r++, 1);
     }
     auto* mh = new QHBoxLayout(mesaj);

@@ -1,9 +1,11 @@
 #include "platform/CountBadgeTabBar.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace kv::platform {
 
@@ -25,10 +27,94 @@ CountBadgeTabBar::CountBadgeTabBar(QWidget* parent) : QTabBar(parent) {
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
     setDrawBase(true);
+    setMouseTracking(true);
 }
 
 QSize CountBadgeTabBar::tabSizeHint(int) const {
     return extent_;
+}
+
+int CountBadgeTabBar::visibleCount() const {
+    int n = 0;
+    for (int i = 0; i < count(); ++i)
+        n += isTabVisible(i) ? 1 : 0;
+    return n;
+}
+
+int CountBadgeTabBar::perRow() const {
+    // The room is the tab widget's (the bar itself is only as wide as its rows).
+    const QWidget* room = parentWidget() ? parentWidget() : this;
+    return std::max(1, room->width() / std::max(1, extent_.width()));
+}
+
+int CountBadgeTabBar::rowCount() const {
+    const int n = visibleCount();
+    return n == 0 ? 1 : (n + perRow() - 1) / perRow();
+}
+
+QSize CountBadgeTabBar::sizeHint() const {
+    const int n = std::max(1, visibleCount());
+    return QSize(std::min(n, perRow()) * extent_.width(), rowCount() * extent_.height());
+}
+
+QSize CountBadgeTabBar::minimumSizeHint() const {
+    return QSize(extent_.width(), rowCount() * extent_.height());
+}
+
+QRect CountBadgeTabBar::placedRect(int index) const {
+    if (index < 0 || index >= count() || !isTabVisible(index))
+        return {};
+    int place = 0;
+    for (int i = 0; i < index; ++i)
+        place += isTabVisible(i) ? 1 : 0;
+    const int row = place / perRow();
+    const int col = place % perRow();
+    return QRect(QPoint(col * extent_.width(), row * extent_.height()), extent_);
+}
+
+int CountBadgeTabBar::placedTabAt(const QPoint& pos) const {
+    for (int i = 0; i < count(); ++i) {
+        if (placedRect(i).contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+void CountBadgeTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int i = placedTabAt(event->position().toPoint());
+    if (i >= 0 && isTabEnabled(i))
+        setCurrentIndex(i);
+    event->accept();
+}
+
+void CountBadgeTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void CountBadgeTabBar::mouseMoveEvent(QMouseEvent* event) {
+    const int i = placedTabAt(event->position().toPoint());
+    if (i != hover_) {
+        hover_ = i;
+        update();
+    }
+    event->accept();
+}
+
+void CountBadgeTabBar::leaveEvent(QEvent* event) {
+    hover_ = -1;
+    update();
+    QTabBar::leaveEvent(event);
+}
+
+void CountBadgeTabBar::tabLayoutChange() {
+    // A tab shown, hidden, added or removed may change the number of rows.
+    QTabBar::tabLayoutChange();
+    updateGeometry();
+    update();
 }
 
 void CountBadgeTabBar::paintEvent(QPaintEvent*) {
@@ -38,6 +124,8 @@ void CountBadgeTabBar::paintEvent(QPaintEvent*) {
             continue;
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
+        opt.rect = placedRect(i);
+        opt.state.setFlag(QStyle::State_MouseOver, i == hover_);
         const CountCaption cc = parseCountCaption(opt.text);
         // The style draws the tab's shape for its state; the text and the badge are ours.
         opt.text.clear();
@@ -99,6 +187,12 @@ void CountBadgeTabBar::paintEvent(QPaintEvent*) {
 CountBadgeTabWidget::CountBadgeTabWidget(QWidget* parent)
     : QTabWidget(parent), bar_(new CountBadgeTabBar(this)) {
     setTabBar(bar_);
+}
+
+void CountBadgeTabWidget::resizeEvent(QResizeEvent* event) {
+    // The bar's rows follow the width; its new height is taken when the widget lays out.
+    bar_->updateGeometry();
+    QTabWidget::resizeEvent(event);
 }
 
 }  // namespace kv::platform

@@ -17,19 +17,43 @@ struct CountCaption {
 // without a "=" the title is the whole caption and the count 0.
 CountCaption parseCountCaption(const QString& caption);
 
+// The tabs keep one size and wrap onto as many rows as the width of the tab widget needs, so
+// every tab stays reachable on a narrow screen without scroll buttons. The bar lays the tabs
+// out, paints them and picks them by mouse itself; the toolkit's own one-row placement is
+// not used.
 class CountBadgeTabBar : public QTabBar {
     Q_OBJECT
   public:
     explicit CountBadgeTabBar(QWidget* parent = nullptr);
-    void setTabExtent(const QSize& size) { extent_ = size; }
+    void setTabExtent(const QSize& size) {
+        extent_ = size;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // Where the tab is drawn (row by row, in tab order; hidden tabs take no place); an empty
+    // rectangle for a hidden tab.
+    QRect placedRect(int index) const;
+    // The visible tab under the point, or -1.
+    int placedTabAt(const QPoint& pos) const;
+    int rowCount() const;
 
   protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void tabLayoutChange() override;
 
   private:
+    int perRow() const;  // tabs that fit in one row of the available width (at least 1)
+    int visibleCount() const;
     QSize extent_{110, 50};
+    int hover_ = -1;
 };
 
 // A tab widget whose bar is a CountBadgeTabBar; tabs wrap onto several rows when they do not
@@ -39,6 +63,9 @@ class CountBadgeTabWidget : public QTabWidget {
   public:
     explicit CountBadgeTabWidget(QWidget* parent = nullptr);
     CountBadgeTabBar* badgeBar() const { return bar_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     CountBadgeTabBar* bar_;

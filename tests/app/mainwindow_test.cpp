@@ -179,3 +179,40 @@ TEST_F(MainWindow, RatesGoIntoTheLabelAndThePriceConversion) {
     server.admin({QStringLiteral("set-rates"), QStringLiteral("0"), QStringLiteral("1")}, &code);
     EXPECT_EQ(code, 2) << "a rate of 0 is refused";
 }
+
+TEST_F(MainWindow, TabsWrapOntoRowsOnA1024PixelScreen) {
+    for (const int kind : {0, 4}) {
+        SCOPED_TRACE(kind);
+        auto w = window(kind);
+        w->resize(1024, 768);
+        w->show();
+        QTest::qWait(50);
+        ASSERT_EQ(w->width(), 1024);
+        EXPECT_LE(w->minimumSizeHint().width(), 1024);
+        platform::CountBadgeTabBar* bar = w->sPageControl1->badgeBar();
+        // Nine tabs of 110 pixels need two rows; without the campaign tab eight fit in one.
+        EXPECT_EQ(bar->rowCount(), kind == 4 ? 1 : 2);
+        const QRect inWindow(QPoint(0, 0), w->size());
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i))
+                continue;
+            const QRect r = bar->placedRect(i);
+            EXPECT_TRUE(bar->rect().contains(r)) << i;
+            EXPECT_TRUE(inWindow.contains(QRect(bar->mapTo(w.get(), r.topLeft()), r.size())))
+                << i;
+        }
+        const QRect menu(w->Button3->mapTo(w.get(), QPoint(0, 0)), w->Button3->size());
+        EXPECT_TRUE(inWindow.contains(menu)) << "the menu button is on screen";
+        // The last tab sits on the second row and a click there opens it.
+        const int last = w->sPageControl1->indexOf(w->tabdosyalar);
+        EXPECT_EQ(bar->placedRect(last).top() > 0, kind != 4);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->placedRect(last).center());
+        EXPECT_EQ(w->sPageControl1->currentWidget(), w->tabdosyalar);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->placedRect(0).center());
+        EXPECT_EQ(w->sPageControl1->currentWidget(), w->sstoklistesi);
+        // Wide enough, one row again.
+        w->resize(1344, 768);
+        QTest::qWait(50);
+        EXPECT_EQ(bar->rowCount(), 1);
+    }
+}
