@@ -5,10 +5,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -24,9 +22,11 @@ namespace {
 const std::thread::id kMainThread = std::this_thread::get_id();
 
 // Background calls spend their time waiting for the server, not computing, so their pool is
-// sized for waiting: a hung call does not hold up the next search or the exit notice. Idle
-// threads end after a minute. The pool is never destroyed and its threads are detached: the
-// program ends without waiting for calls still in flight.
+// sized for waiting: a hung call does not hold up the next search or the exit notice. Threads
+// are made as calls need them and then wait for the next call. The pool is never destroyed and
+// its threads are detached: the program ends without waiting for calls still in flight. (The
+// waits are untimed: the timed waits of this library go through calls that thread checkers do
+// not follow.)
 class CallPool {
   public:
     static constexpr int kMaxThreads = 32;
@@ -35,22 +35,19 @@ class CallPool {
         std::lock_guard lock(m_);
         queue_.push_back(std::move(task));
         ++pending_;
-        if (idle_ > 0) {
-            wake_.notify_one();
-        } else if (threads_ < kMaxThreads) {
+        // A new thread when the waiting ones are fewer than the calls queued for them (a woken
+        // thread counts as waiting until it has taken its call).
+        if (int(queue_.size()) > idle_ && threads_ < kMaxThreads) {
             ++threads_;
             std::thread([this] { run(); }).detach();
+        } else {
+            wake_.notify_one();
         }
     }
 
-    bool waitForDone(int msecs) {
+    void waitForDone() {
         std::unique_lock lock(m_);
-        const auto done = [this] { return pending_ == 0; };
-        if (msecs < 0) {
-            allDone_.wait(lock, done);
-            return true;
-        }
-        return allDone_.wait_for(lock, std::chrono::milliseconds(msecs), done);
+        allDone_.wait(lock, [this] { return pending_ == 0; });
     }
 
   private:
@@ -58,13 +55,8 @@ class CallPool {
         std::unique_lock lock(m_);
         for (;;) {
             ++idle_;
-            const bool got =
-                wake_.wait_for(lock, std::chrono::seconds(60), [this] { return !queue_.empty(); });
+            wake_.wait(lock, [this] { return !queue_.empty(); });
             --idle_;
-            if (!got) {
-                --threads_;
-                return;
-            }
             std::function<void()> task = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
@@ -151,26 +143,54 @@ void runOnUiThread(const std::function<void()>& f) {
         f();
         return;
     }
-    // The promise travels with the request; when the request is dropped unrun (the program
-    // is ending) the promise is broken and the worker gives up.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> result = done->get_future();
-    const bool posted = UiDispatcher::instance().post([&f, done] {
-        try {
-            f();
-            done->set_value();
-        } catch (...) {
-            done->set_exception(std::current_exception());
+    // The request travels to the UI thread; its end (run, or destroyed unrun because the
+    // program is ending) is handed back under a mutex. The UI side lets go of everything,
+    // an error of f included, before it signals, so the worker is the error's last owner.
+    struct Handover {
+        std::mutex m;
+        std::condition_variable cv;
+        enum class State { Waiting, Ran, Dropped } state = State::Waiting;
+        std::exception_ptr error;
+        void end(State s, std::exception_ptr e) {
+            std::lock_guard lock(m);
+            if (state != State::Waiting)
+                return;
+            state = s;
+            error = std::move(e);
+            cv.notify_all();
         }
+    };
+    struct Request {
+        Request(const std::function<void()>* f, std::shared_ptr<Handover> h)
+            : f(f), h(std::move(h)) {}
+        Request(const Request&) = delete;
+        ~Request() { h->end(Handover::State::Dropped, nullptr); }
+        const std::function<void()>* f;
+        std::shared_ptr<Handover> h;
+    };
+    auto handover = std::make_shared<Handover>();
+    auto request = std::make_shared<Request>(&f, handover);
+    const bool posted = UiDispatcher::instance().post([request] {
+        std::exception_ptr error;
+        try {
+            (*request->f)();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        request->h->end(Handover::State::Ran, std::move(error));
     });
-    done.reset();
+    request.reset();
     if (!posted)
         throw ProgramEnding();
-    try {
-        result.get();
-    } catch (const std::future_error&) {
+    std::unique_lock lock(handover->m);
+    handover->cv.wait(lock, [&] { return handover->state != Handover::State::Waiting; });
+    const Handover::State state = handover->state;
+    const std::exception_ptr error = std::move(handover->error);
+    lock.unlock();
+    if (state == Handover::State::Dropped)
         throw ProgramEnding();
-    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 ErrorReport setErrorReport(ErrorReport report) {
@@ -237,8 +257,8 @@ void runInBackground(QObject* context, std::function<void()> work,
     });
 }
 
-bool waitForBackgroundCalls(int msecs) {
-    return callPool().waitForDone(msecs);
+void waitForBackgroundCalls() {
+    callPool().waitForDone();
 }
 
 }  // namespace kv::platform

@@ -33,9 +33,9 @@ class ProgramEnding : public std::runtime_error {
 void runOnUiThread(const std::function<void()>& f);
 bool onUiThread();
 
-// Waits up to `msecs` for every background call to finish (-1: no limit); false on time-out.
-// For tests that must not leave a call running into the next one.
-bool waitForBackgroundCalls(int msecs = -1);
+// Waits until every background call has finished its work (its continuation may still be
+// queued for the UI thread). For tests that must not leave a call running into the next one.
+void waitForBackgroundCalls();
 
 // The application's report of an error that nothing else caught: an error box with its text
 // by default; tests may install their own. Shown on the UI thread from whichever thread.

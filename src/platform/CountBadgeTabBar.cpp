@@ -42,9 +42,14 @@ int CountBadgeTabBar::visibleCount() const {
 }
 
 int CountBadgeTabBar::perRow() const {
-    // The room is the tab widget's (the bar itself is only as wide as its rows).
+    // The room is the tab widget's (the bar itself is only as wide as its rows). Before the
+    // tab widget has been given its place its width means nothing yet; the window's stands
+    // in, or a first layout at a made-up width would stack every tab and grow the window.
     const QWidget* room = parentWidget() ? parentWidget() : this;
-    return std::max(1, room->width() / std::max(1, extent_.width()));
+    int available = room->width();
+    if (!room->testAttribute(Qt::WA_Resized) && room->window() != room)
+        available = room->window()->width();
+    return std::max(1, available / std::max(1, extent_.width()));
 }
 
 int CountBadgeTabBar::rowCount() const {

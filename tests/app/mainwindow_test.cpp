@@ -187,7 +187,7 @@ TEST_F(MainWindow, TabsWrapOntoRowsOnA1024PixelScreen) {
         w->resize(1024, 768);
         w->show();
         QTest::qWait(50);
-        ASSERT_EQ(w->width(), 1024);
+        ASSERT_EQ(w->size(), QSize(1024, 768)) << "the window keeps to the screen";
         EXPECT_LE(w->minimumSizeHint().width(), 1024);
         platform::CountBadgeTabBar* bar = w->sPageControl1->badgeBar();
         // Nine tabs of 110 pixels need two rows; without the campaign tab eight fit in one.
