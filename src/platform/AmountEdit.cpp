@@ -60,7 +60,7 @@ std::optional<double> readNumber(QStringView text, const QLocale& locale) {
     // A dot typed for the decimal point where the locale groups with dots ("12.5" with
     // Turkish separators): a single group separator followed by one or two digits and no
     // decimal separator anywhere is the decimal point, not a thousands mark.
-    if (!s.contains(point) && s.count(group) == 1) {
+    if (!group.isEmpty() && !s.contains(point) && s.count(group) == 1) {
         const qsizetype at = s.indexOf(group);
         const qsizetype after = s.size() - at - group.size();
         if (after == 1 || after == 2)
@@ -73,7 +73,7 @@ std::optional<double> readNumber(QStringView text, const QLocale& locale) {
     const QString fraction = at < 0 ? QString() : s.mid(at + point.size());
     if ((whole.isEmpty() && fraction.isEmpty()) || !allDigits(fraction))
         return std::nullopt;
-    const QStringList groups = whole.split(group);
+    const QStringList groups = group.isEmpty() ? QStringList{whole} : whole.split(group);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const qsizetype n = groups[i].size();
         const bool fits = groups.size() == 1 ? true : i == 0 ? n >= 1 && n <= 3 : n == 3;
