@@ -19,7 +19,19 @@ using common::MesajTuru;
 
 namespace {
 
-const QString kMiktarHatasi = QStringLiteral("Adet okunamadı, lütfen geçerli bir sayı giriniz !");
+// Quantity, price and discount as the window shows them; nothing (after the message naming
+// what cannot be read) when one of them is not a number, so that nothing is sent.
+struct Degerler {
+    double miktar = 0, fiyat = 0, indirim = 0;
+};
+
+std::optional<Degerler> oku(const Tstokayarinti& p) {
+    if (const QString hata = p.okunamayan(); !hata.isEmpty()) {
+        MesajKutusu(hata, MesajTuru::Hata, QMessageBox::Ok, 2);
+        return std::nullopt;
+    }
+    return Degerler{*p.miktar(), *p.fiyat(), *p.indirim()};
+}
 
 }  // namespace
 
@@ -87,18 +99,16 @@ void SepetIslemleri::SatirDuzenle(int sepetRow) {
 }
 
 void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const platform::MemTable& t, int row) {
-    const std::optional<double> miktar = p.miktar();
-    if (!miktar) {
-        MesajKutusu(kMiktarHatasi, MesajTuru::Hata, QMessageBox::Ok, 2);
+    const std::optional<Degerler> d = oku(p);
+    if (!d)
         return;
-    }
     qint32 sonuc = 0;
     common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
         sonuc = proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(),
                                 int(AlanSayi(t, row, u"STOK_STOKNO")), AlanYazi(t, row, u"BARKOD"),
-                                AlanYazi(t, row, u"ADI"), *miktar,
-                                std::round(AlanSayi(t, row, u"KDV")), p.fiyat(), p.indirim(),
+                                AlanYazi(t, row, u"ADI"), d->miktar,
+                                std::round(AlanSayi(t, row, u"KDV")), d->fiyat, d->indirim,
                                 b_.sbilgi->Sirano(), int(AlanSayi(t, row, u"K")));
     });
     if (sonuc == 1)
@@ -107,16 +117,14 @@ void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const platform::MemTable
 
 void SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, int row) {
     const platform::MemTable& s = b_.sepet->sepet;
-    const std::optional<double> miktar = p.miktar();
-    if (!miktar) {
-        MesajKutusu(kMiktarHatasi, MesajTuru::Hata, QMessageBox::Ok, 2);
+    const std::optional<Degerler> d = oku(p);
+    if (!d)
         return;
-    }
     common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
         proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, AlanYazi(s, row, u"BARKOD"),
-                            AlanYazi(s, row, u"STOKADI"), *miktar,
-                            std::round(AlanSayi(s, row, u"KDV")), p.fiyat(), p.indirim(),
+                            AlanYazi(s, row, u"STOKADI"), d->miktar,
+                            std::round(AlanSayi(s, row, u"KDV")), d->fiyat, d->indirim,
                             b_.sbilgi->Sirano(), int(AlanSayi(s, row, u"SIRANO")));
     });
 }

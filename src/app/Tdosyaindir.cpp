@@ -42,7 +42,7 @@ Tdosyaindir::Tdosyaindir(QWidget* owner) : QDialog(owner) {
     sLabel1->setAlignment(Qt::AlignCenter);
     sLabel1->setWordWrap(true);
     sLabel1->setFont(platform::uiFont(27));
-    sLabel1->setStyleSheet(QStringLiteral("color: #584c43;"));
+    sLabel1->setStyleSheet(QStringLiteral("color: #434c58;"));
     v->addWidget(sLabel1, 1);
 
     Panel1 = new QFrame(this);
@@ -107,7 +107,7 @@ void Tdosyaindir::NetHTTPClient1ReceiveData(qint64 received, qint64 total) {
 }
 
 void Tdosyaindir::NetHTTPClient1RequestError(const QString& hata) {
-    QMessageBox box(QMessageBox::Critical, windowTitle(),
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Hata"),
                     QStringLiteral("Hata Oluştu !\r\nHata: ") + hata, QMessageBox::Ok, this);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
     box.exec();

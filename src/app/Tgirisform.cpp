@@ -141,7 +141,7 @@ bool Tgirisform::eventFilter(QObject* watched, QEvent* event) {
         QLineEdit* field = static_cast<QLineEdit*>(watched);
         if (field->text().trimmed().isEmpty()) {
             QApplication::beep();
-            QMessageBox box(QMessageBox::Warning, windowTitle(),
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Uyarı"),
                             watched == adi ? QStringLiteral("Lütfen kullanıcı adını giriniz !")
                                            : QStringLiteral("Lütfen kullanıcı şifresini giriniz !"),
                             QMessageBox::Ok, this);

@@ -18,6 +18,7 @@
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
+#include "common/Vergi.h"
 #include "platform/GridExport.h"
 #include "platform/NumberFormat.h"
 #include "platform/RadioGroup.h"
@@ -28,7 +29,6 @@ namespace kv::basket {
 using common::kolon;
 using common::MesajKutusu;
 using common::MesajTuru;
-using common::Yuvarla;
 
 namespace {
 
@@ -253,26 +253,24 @@ void Sepet::SepetYenile() {
 }
 
 void Sepet::ToplamlariYaz() {
-    double brut = 0, indirim = 0;
+    std::vector<common::ToplamSatiri> satirlar;
     if (sepet.isActive()) {
         const int sec = sepet.columnIndex(u"SEC");
         const int tutar = sepet.columnIndex(u"TUTAR");
         const int ind = sepet.columnIndex(u"INDIRIMTUTAR");
+        const int kdv = sepet.columnIndex(u"KDV");
+        const auto alan = [this](int r, int c) { return c < 0 ? 0.0 : sepet.toDouble(r, c); };
         for (int r = 0; sec >= 0 && r < sepet.rowCount(); ++r) {
-            if (sepet.toInt(r, sec) != 1)
-                continue;
-            brut = Yuvarla(brut + (tutar < 0 ? 0.0 : sepet.toDouble(r, tutar)));
-            indirim = Yuvarla(indirim + (ind < 0 ? 0.0 : sepet.toDouble(r, ind)));
+            if (sepet.toInt(r, sec) == 1)
+                satirlar.push_back({alan(r, tutar), alan(r, ind), alan(r, kdv)});
         }
     }
-    const double net = Yuvarla(brut - indirim);
-    const double vergi = Yuvarla(net * 1.18) - net;
-    const double genel = Yuvarla(net + vergi);
-    aratoplaml->setText(para(brut));
-    indiriml->setText(para(indirim));
-    nettutarl->setText(para(net));
-    vergil->setText(para(vergi));
-    geneltoplaml->setText(para(genel));
+    const common::Toplamlar t = common::ToplamlariHesapla(satirlar);
+    aratoplaml->setText(para(t.brut));
+    indiriml->setText(para(t.indirim));
+    nettutarl->setText(para(t.net));
+    vergil->setText(para(t.vergi));
+    geneltoplaml->setText(para(t.genel));
 }
 
 void Sepet::Goster() {
@@ -402,25 +400,40 @@ void Sepet::Button1Click() {
                                               aciklamagir->toPlainText()}));
     if (onay.exec() != QDialog::Accepted)
         return;
-    if (SiparisGonder(firma, tur, teslim)) {
+    QString hata;
+    if (SiparisGonder(firma, tur, teslim, &hata)) {
         MesajKutusu(QStringLiteral("Siparişiniz Gönderildi !"), MesajTuru::Bilgi, QMessageBox::Ok,
                     2);
         SepetYenile();
         aciklamagir->clear();
+    } else if (!hata.isEmpty()) {
+        // The call broke off (server error, time-out): the order may or may not be stored, so
+        // one message and the basket as the server now has it.
+        MesajKutusu(QStringLiteral("Sipariş Göndermede Hata\n") + hata, MesajTuru::Hata,
+                    QMessageBox::Ok, 2);
+        SepetYenile();
     } else {
         MesajKutusu(QStringLiteral("Sipariş Göndermede Hata"), MesajTuru::Hata, QMessageBox::Ok, 2);
     }
 }
 
-bool Sepet::SiparisGonder(int kargoFirma, int kargoTuru, int teslim) {
+bool Sepet::SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString* hata) {
     auto kayit = b_.sbilgi->kopya();
     const qint32 carino = kayit->CARINO();
     const qint32 veren = kayit->Sirano();
     bool sonuc = false;
     common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
-        sonuc = proxy.SiparisKaydet(std::move(kayit), carino, teslim, kargoTuru,
-                                    aciklamagir->toPlainText(), veren, kargoFirma);
+        try {
+            sonuc = proxy.SiparisKaydet(std::move(kayit), carino, teslim, kargoTuru,
+                                        aciklamagir->toPlainText(), veren, kargoFirma);
+        } catch (const std::exception& e) {
+            if (!hata)
+                throw;
+            *hata = QString::fromUtf8(e.what());
+            if (hata->isEmpty())
+                *hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
+        }
     });
     return sonuc;
 }

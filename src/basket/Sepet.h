@@ -36,7 +36,7 @@ class Sepet : public QWidget {
 
     // Reloads the basket from the server (on a clone of the main connection) and the totals.
     void SepetYenile();
-    // Totals of the selected lines into the five labels.
+    // Totals of the selected lines into the five labels, the VAT by each line's own rate.
     void ToplamlariYaz();
     // The tab has come to the front: reload, then the delivery and cargo lists.
     void Goster();
@@ -54,7 +54,9 @@ class Sepet : public QWidget {
     void HepsiniSil();
     void ExcelKaydet();
     void Button1Click();
-    bool SiparisGonder(int kargoFirma, int kargoTuru, int teslim);
+    // True when the server stored the order. When the call itself fails (server error,
+    // time-out) and `hata` is given, its text goes there instead of the error report.
+    bool SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString* hata = nullptr);
 
     platform::MemTable sepet;
     platform::DataGrid* cxGrid3DBTableView1;

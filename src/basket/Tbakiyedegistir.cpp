@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "common/MesajKutusu.h"
 #include "platform/WindowPlacement.h"
 
 namespace kv::basket {
@@ -74,6 +76,27 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
     adet->setFocus();
 }
 
+std::optional<int> Tbakiyedegistir::yeniBakiye() const {
+    bool ok = false;
+    const int n =
+        adet->locale().toInt(adet->cleanText().remove(adet->locale().groupSeparator()), &ok);
+    if (!ok || n <= 0)
+        return std::nullopt;
+    return n;
+}
+
+void Tbakiyedegistir::done(int r) {
+    if (r == QDialog::Accepted && !yeniBakiye()) {
+        common::MesajKutusu(
+            QStringLiteral("Yeni bakiye okunamadı, lütfen geçerli bir sayı giriniz !"),
+            common::MesajTuru::Hata, QMessageBox::Ok, 2);
+        adet->setFocus();
+        adet->selectAll();
+        return;
+    }
+    QDialog::done(r);
+}
+
 void Tbakiyedegistir::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     platform::centreOnOwner(this);
@@ -85,10 +108,7 @@ bool Tbakiyedegistir::eventFilter(QObject* o, QEvent* e) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             // Only a quantity written in the box and above zero closes the dialog.
-            bool ok = false;
-            const int n = adet->cleanText().toInt(&ok);
-            if (ok && n > 0)
-                accept();
+            accept();
             return true;
         }
     }

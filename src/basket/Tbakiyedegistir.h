@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -14,6 +15,12 @@ class Tbakiyedegistir : public QDialog {
     Q_OBJECT
   public:
     explicit Tbakiyedegistir(QWidget* owner);
+
+    // The new remaining quantity as written in its box; nothing when it is not a whole
+    // number above 0.
+    std::optional<int> yeniBakiye() const;
+    // Closing with OK needs such a quantity; otherwise the dialog says so and stays open.
+    void done(int r) override;
 
     QLabel* barkod;
     QLabel* adi;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/MesajKutusu.h"
 #include "platform/AmountEdit.h"
 #include "platform/Fonts.h"
 #include "platform/NumberFormat.h"
@@ -78,7 +79,29 @@ void Tfiyatdegistir::Hesapla() {
     const double oran = _iskonto->value(0.0);
     const double net = oran > 0 ? fiyat - oran * fiyat / 100 : fiyat;
     LBLNET->setText(platform::formatFloat(u"#,###,##00.00", net));
-    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", net * 1.18));
+    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", net * (1 + kdvoran / 100)));
+}
+
+std::optional<double> Tfiyatdegistir::fiyat() const {
+    return _fiyat->number();
+}
+
+std::optional<double> Tfiyatdegistir::iskonto() const {
+    return _iskonto->number();
+}
+
+void Tfiyatdegistir::done(int r) {
+    if (r == QDialog::Accepted && (!fiyat() || !iskonto())) {
+        platform::AmountEdit* kutu = !fiyat() ? _fiyat : _iskonto;
+        common::MesajKutusu(
+            !fiyat() ? QStringLiteral("Fiyat okunamadı, lütfen geçerli bir sayı giriniz !")
+                     : QStringLiteral("İndirim oranı okunamadı, lütfen geçerli bir sayı giriniz !"),
+            common::MesajTuru::Hata, QMessageBox::Ok, 2);
+        kutu->setFocus();
+        kutu->selectAll();
+        return;
+    }
+    QDialog::done(r);
 }
 
 void Tfiyatdegistir::showEvent(QShowEvent* e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -19,6 +20,15 @@ class Tfiyatdegistir : public QDialog {
     explicit Tfiyatdegistir(QWidget* owner);
 
     void Hesapla();
+    // Closing with OK needs a price and a discount rate that can be read; otherwise the
+    // dialog says which one it cannot read and stays open.
+    void done(int r) override;
+    // The entered values; nothing when the box's text is not a number.
+    std::optional<double> fiyat() const;
+    std::optional<double> iskonto() const;
+
+    // The line's VAT rate in percent, set by the caller; the VAT-inclusive price uses it.
+    double kdvoran = 18.0;
 
     platform::AmountEdit* _fiyat;
     platform::AmountEdit* _iskonto;

@@ -14,6 +14,7 @@
 
 #include "app/settings/Dagitim.h"
 #include "catalogue/TAsyncResim.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/AmountEdit.h"
 #include "platform/Fonts.h"
@@ -236,6 +237,20 @@ void Tstokayarinti::fiyatDegistirilebilir(bool evet) {
 }
 
 void Tstokayarinti::done(int r) {
+    if (r == QDialog::Accepted && !kapandi_) {
+        if (const QString hata = okunamayan(); !hata.isEmpty()) {
+            common::MesajKutusu(hata, common::MesajTuru::Hata, QMessageBox::Ok, 2);
+            if (!miktarOku()) {
+                adet->setFocus();
+                adet->selectAll();
+            } else {
+                platform::AmountEdit* kutu = !fiyat() ? birimfiyat : indoran;
+                kutu->setFocus();
+                kutu->selectAll();
+            }
+            return;
+        }
+    }
     // Read before the box loses the focus: it then puts its last valid number back.
     if (!kapandi_) {
         kapanistakiMiktar_ = miktarOku();
@@ -257,12 +272,22 @@ std::optional<double> Tstokayarinti::miktarOku() const {
     return double(n);
 }
 
-double Tstokayarinti::fiyat() const {
-    return birimfiyat->value();
+std::optional<double> Tstokayarinti::fiyat() const {
+    return birimfiyat->number();
 }
 
-double Tstokayarinti::indirim() const {
-    return indoran->value();
+std::optional<double> Tstokayarinti::indirim() const {
+    return indoran->number();
+}
+
+QString Tstokayarinti::okunamayan() const {
+    if (!miktar())
+        return QStringLiteral("Adet okunamadı, lütfen geçerli bir sayı giriniz !");
+    if (!fiyat())
+        return QStringLiteral("Fiyat okunamadı, lütfen geçerli bir sayı giriniz !");
+    if (!indirim())
+        return QStringLiteral("İndirim oranı okunamadı, lütfen geçerli bir sayı giriniz !");
+    return QString();
 }
 
 void Tstokayarinti::TutarHesapla() {

@@ -54,9 +54,15 @@ class Tstokayarinti : public QDialog {
     // closed, before the box corrected an empty text); nothing when it cannot be read.
     std::optional<double> miktar() const;
 
+    // Closing with OK needs a quantity, a unit price and a discount rate that can be read;
+    // otherwise the window says which one it cannot read and stays open.
     void done(int r) override;
-    double fiyat() const;
-    double indirim() const;
+    // The unit price and the discount rate; nothing when the box's text is not a number.
+    std::optional<double> fiyat() const;
+    std::optional<double> indirim() const;
+    // The message for the first of quantity, price and discount that cannot be read, or an
+    // empty text when all three can.
+    QString okunamayan() const;
 
     QLabel* barkod;
     QLabel* adi;

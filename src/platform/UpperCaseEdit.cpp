@@ -1,11 +1,20 @@
 #include "platform/UpperCaseEdit.h"
 
-#include <QLocale>
-
 namespace kv::platform {
 
+QString typedUpperCase(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'i' || c == QChar(0x0131))  // i and dotless ı
+            c = u'I';
+        else
+            c = c.toUpper();  // one character to one, by Unicode, not by the locale
+    }
+    return out;
+}
+
 QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
-    input = QLocale().toUpper(input);
+    input = typedUpperCase(input);
     return Acceptable;
 }
 

@@ -94,6 +94,36 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     EXPECT_EQ(k.isim, QStringLiteral("DEMO"));
 }
 
+// Names and passwords are stored in upper case with a dotless I; typed in lower case, under
+// the Turkish locale, they still match.
+TEST_F(Login, LowerCaseTypingSignsIn) {
+    struct Case {
+        const char* workstation;
+        const char* name;
+        const char* password;
+        const char* stored;
+    } cases[] = {{test::kDealerWorkstation, "demo", "1234", "DEMO"},
+                 {test::kKind4Workstation, "isik", "4444", "ISIK"}};
+    for (const Case& c : cases) {
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(c.workstation));
+        form = std::make_unique<app::Tgirisform>(&bagc, &sbilgi);
+        form->show();
+        form->adi->clear();  // the user remembered from the case before
+        form->sifre->clear();
+        QTest::keyClicks(form->adi, QString::fromUtf8(c.name));
+        QTest::keyClick(form->adi, Qt::Key_Return);
+        QTest::keyClicks(form->sifre, QString::fromUtf8(c.password));
+        EXPECT_EQ(form->adi->text(), QString::fromUtf8(c.stored));
+        QTest::keyClick(form->sifre, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form->result() == QDialog::Accepted || !watcher.seen().isEmpty(); },
+            60000));
+        EXPECT_EQ(form->result(), QDialog::Accepted) << c.name << ": " << lastBox().toStdString();
+        EXPECT_EQ(sbilgi.ADI(), QString::fromUtf8(c.stored));
+    }
+    EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
 TEST_F(Login, WrongPasswordIsRefusedAndASecondAttemptLooksTheAddressUpAgain) {
     signIn(test::kDealerWorkstation, QStringLiteral("DEMO"), QStringLiteral("9999"));
     EXPECT_EQ(lastBox(), kRefusal);
@@ -175,6 +205,7 @@ TEST_F(Login, RefusedDownloadShowsTheErrorAndEnds) {
     ASSERT_FALSE(watcher.seen().isEmpty());
     EXPECT_TRUE(watcher.seen().last().text.startsWith(QStringLiteral("Hata Oluştu !\r\nHata: ")))
         << watcher.seen().last().text.toStdString();
+    EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Hata"));
     EXPECT_FALSE(QFile::exists(env.documentsDir() + QStringLiteral("/KaveltrimDornep.exe")));
 }
 
@@ -183,6 +214,11 @@ TEST(Tdosyaindir, NoticeAndProgressLine) {
     EXPECT_TRUE(
         w->sLabel1->text().endsWith(QStringLiteral("Lütfen Bekleyiniz...!\r\nVersion: 3-1")));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Dosya İndir"));
+    // The notice's colour value 5786691 holds blue, green and red from the high byte down.
+    const int renk = 5786691;
+    w->sLabel1->ensurePolished();
+    EXPECT_EQ(w->sLabel1->palette().color(QPalette::WindowText),
+              QColor(renk & 0xff, (renk >> 8) & 0xff, (renk >> 16) & 0xff));
     const qint64 total = qint64(2.66 * 1024 * 1024);
     EXPECT_EQ(app::Tdosyaindir::ilerlemeMetni(total / 2, total),
               QStringLiteral("Bilgi: %50,00  İndirilen: 1,33/2,66 Mb"));
@@ -209,10 +245,12 @@ TEST_F(Login, EnterOnEmptyFieldsWarns) {
     QTest::keyClick(f.adi, Qt::Key_Return);
     ASSERT_TRUE(watcher.waitFor(1));
     EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Lütfen kullanıcı adını giriniz !"));
+    EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
     QTest::keyClicks(f.adi, QStringLiteral("demo"));
     EXPECT_EQ(f.adi->text(), QStringLiteral("DEMO"));
     QTest::keyClick(f.adi, Qt::Key_Return);
     QTest::keyClick(f.sifre, Qt::Key_Return);
     ASSERT_TRUE(watcher.waitFor(2));
     EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
+    EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
 }

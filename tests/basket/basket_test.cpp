@@ -24,6 +24,7 @@
 #include "catalogue/Tstokayarinti.h"
 #include "platform/AmountEdit.h"
 #include "platform/CountBadgeTabBar.h"
+#include "platform/NumberFormat.h"
 #include "platform/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
@@ -73,14 +74,14 @@ class BasketTab : public test::ServerTest {
         return w;
     }
     // Adds a line straight through the server, as another window of the account would.
-    void addLine(int stokno, double miktar, double fiyat, double indirim) {
+    void addLine(int stokno, double miktar, double fiyat, double indirim, int kdv = 20) {
         remote::ServerConnection c;
         c.setHostName(server.host());
         c.setPort(QString::number(server.port()));
         remote::TServerMethods1Client p(&c);
         ASSERT_EQ(p.SepetEkle(std::make_unique<remote::TSonucBilgisi>(), 1001, stokno,
                               QStringLiteral("B%1").arg(stokno), QStringLiteral("Parça"), miktar,
-                              20, fiyat, indirim, 0, 0),
+                              kdv, fiyat, indirim, 0, 0),
                   1);
     }
     int item(int n) const {
@@ -122,18 +123,53 @@ class BasketTab : public test::ServerTest {
         QObject::disconnect(c);
     }
 
+    // Opens the stock list's row, lets `fill` work in the window and presses "Sipariş ekle";
+    // when the window is still open after that, runs `open` in it and presses "Vazgeç".
+    // Tells whether it stayed open.
+    bool openAndTry(app::TForm1& w, int row, std::function<void(catalogue::Tstokayarinti*)> fill,
+                    std::function<void(catalogue::Tstokayarinti*)> open = {}) {
+        auto* g = w.stokListesi->cxGrid1DBTableView1;
+        g->setCurrentIndex(
+            g->model()->index(row, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
+        bool stayed = false;
+        auto c = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
+                                  [&](catalogue::Tstokayarinti* p) {
+                                      QTimer::singleShot(0, p, [p, fill, open, &stayed] {
+                                          fill(p);
+                                          p->ParcaliTus1->click();
+                                          stayed = p->isVisible();
+                                          if (!stayed)
+                                              return;
+                                          if (open)
+                                              open(p);
+                                          p->ParcaliTus2->click();
+                                      });
+                                  });
+        w.stokListesi->S1->trigger();
+        QObject::disconnect(c);
+        return stayed;
+    }
+    static void retype(QWidget* box, const QString& text) {
+        box->setFocus();
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->clear();
+        else if (auto* sb = qobject_cast<QAbstractSpinBox*>(box))
+            sb->clear();
+        QTest::keyClicks(box, text);
+    }
+
     test::DialogWatcher watcher{QStringLiteral("Evet")};
 };
 
 }  // namespace
 
-TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheFlatVat) {
+TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     auto w = window();
     Sepet& s = *w->sepet;
     std::string json =
         R"({"columns":[{"name":"SEC","type":"int32"},{"name":"TUTAR","type":"double"},
-        {"name":"INDIRIMTUTAR","type":"double"}],
-        "rows":[[1,100.00,10.00],[1,50.55,0],[0,999.99,1.00]]})";
+        {"name":"INDIRIMTUTAR","type":"double"},{"name":"KDV","type":"double"}],
+        "rows":[[1,100.00,10.00,18],[1,50.55,0,18],[0,999.99,1.00,18]]})";
     remote::decodeTable(json, s.sepet);
     s.ToplamlariYaz();
     EXPECT_EQ(totals(s), QStringLiteral("150,55 10,00 140,55 25,30 165,85"));
@@ -142,6 +178,30 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheFlatVat) {
     EXPECT_EQ(totals(s), QStringLiteral("0,00 0,00 0,00 0,00 0,00"));
     EXPECT_EQ(caption(*w), QStringLiteral("0=Sepet"));
     EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
+// Lines at 20 % (as the demo items are) and one at 10 %: the "Vergi" total is what the
+// lines' own taxes add up to, and "Genel Toplam" is net plus that.
+TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
+    auto w = window();
+    Sepet& s = *w->sepet;
+    addLine(item(0), 1, 100.00, 10);
+    addLine(item(1), 2, 50.55, 0);
+    addLine(item(2), 1, 30.00, 0, 10);
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    ASSERT_EQ(s.sepet.rowCount(), 3);
+    const int vergi = s.sepet.columnIndex(u"VERGITUTARI");
+    const int net = s.sepet.columnIndex(u"NETTUTAR");
+    ASSERT_GE(vergi, 0);
+    double satirVergisi = 0, satirNeti = 0;
+    for (int r = 0; r < s.sepet.rowCount(); ++r) {
+        satirVergisi += s.sepet.toDouble(r, vergi);
+        satirNeti += s.sepet.toDouble(r, net);
+    }
+    const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
+    EXPECT_EQ(s.vergil->text(), para(satirVergisi));
+    EXPECT_EQ(s.nettutarl->text(), para(satirNeti));
+    EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 41,22 262,32"));
 }
 
 TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
@@ -172,19 +232,59 @@ TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
               QStringLiteral("1|5.0"));
 }
 
-TEST_F(BasketTab, AQuantityThatCannotBeReadSendsNothing) {
-    auto w = window();
+// A representative types the quantity, the price and the discount: whatever is not a number
+// is named in a message, the window stays open with what was typed, and nothing is sent.
+TEST_F(BasketTab, TextThatIsNotANumberSendsNothing) {
+    auto w = window(1);
     search(*w, QStringLiteral("FREN"));
     ASSERT_GT(w->stokListesi->stok.rowCount(), 0);
     watcher.setPress(QStringLiteral("Tamam"));
-    openAndConfirm(*w, 0, [](catalogue::Tstokayarinti* p) {
-        p->adet->selectAll();
-        QTest::keyClick(p->adet, Qt::Key_Backspace);
-        QTest::keyClick(p->adet, Qt::Key_Return);  // sends what the box shows
-    });
-    ASSERT_EQ(watcher.seen().size(), 1);
-    EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("Hata"));
-    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")), QStringLiteral("0"));
+    const QString adet = QStringLiteral("Adet okunamadı, lütfen geçerli bir sayı giriniz !");
+    const QString fiyat = QStringLiteral("Fiyat okunamadı, lütfen geçerli bir sayı giriniz !");
+    const QString indirim =
+        QStringLiteral("İndirim oranı okunamadı, lütfen geçerli bir sayı giriniz !");
+    struct Case {
+        const char* box;
+        const char* text;
+        const QString& message;
+    } cases[] = {
+        {"adet", "", adet},
+        {"birimfiyat", "1o0", fiyat},
+        {"birimfiyat", "12abc5", fiyat},
+        {"birimfiyat", "1.2.3", fiyat},
+        {"indoran", "1e5", indirim},
+        {"indoran", "1,2,3", indirim},
+    };
+    for (const Case& c : cases) {
+        const int before = int(watcher.seen().size());
+        QString left;
+        const auto box = [&](catalogue::Tstokayarinti* p) {
+            return p->findChild<QWidget*>(QString::fromLatin1(c.box));
+        };
+        const bool stayed = openAndTry(
+            *w, 0, [&](catalogue::Tstokayarinti* p) { retype(box(p), QString::fromUtf8(c.text)); },
+            [&](catalogue::Tstokayarinti* p) {
+                if (auto* e = qobject_cast<QLineEdit*>(box(p)))
+                    left = e->text();
+            });
+        EXPECT_TRUE(stayed) << c.box << " " << c.text;
+        if (QByteArray(c.box) != "adet") {
+            EXPECT_EQ(left, QString::fromUtf8(c.text)) << "what was typed is still there";
+        }
+        ASSERT_EQ(watcher.seen().size(), before + 1) << c.box << " " << c.text;
+        EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Hata"));
+        EXPECT_EQ(watcher.seen().last().text, c.message);
+        EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")), QStringLiteral("0"))
+            << c.box << " " << c.text;
+    }
+
+    // A dot typed for the decimal point is still read as one.
+    EXPECT_FALSE(openAndTry(*w, 0, [](catalogue::Tstokayarinti* p) {
+        retype(p->birimfiyat, QStringLiteral("12.5"));
+        retype(p->indoran, QStringLiteral("0"));
+    }));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*), birimfiyat_kr FROM sepet")),
+              QStringLiteral("1|1250"));
 }
 
 TEST_F(BasketTab, DeletingALineAndTheWholeBasketAsks) {
@@ -427,4 +527,38 @@ TEST_F(BasketTab, ExcelExportReadsBackCellByCell) {
         }
     }
     freexl_close(h);
+}
+
+// The order call breaks off after the server has stored the order (here the answer never
+// comes in time): one message, then the basket as the server now has it, without the lines
+// that went into the order; the note stays for another try.
+TEST_F(BasketTab, ABrokenOffSendShowsOneMessageAndTheServersBasket) {
+    QTemporaryDir dir;
+    const QString pause = dir.filePath(QStringLiteral("siparis-bekliyor"));
+    env.set("KAVELTRIM_TEST_ORDER_PAUSE", QStringLiteral("after-commit:") + pause);
+    server.start();  // the same database; every order now waits after its commit
+    auto w = window();
+    w->bagc().params().readTimeoutMs = 2000;
+    addLine(item(0), 1, 10, 0);
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    Sepet& s = *w->sepet;
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    basket::TeslimKargo& tk = *s.teslimKargo;
+    tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+    tk.kargocombo->setCurrentIndex(3);
+    s.aciklamagir->setPlainText(QStringLiteral("Öğlen teslim."));
+
+    watcher.setPress(QStringLiteral("Tamam"));
+    whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
+    s.Button1->click();
+    QFile::remove(pause);  // the server may finish the call now
+    ASSERT_EQ(watcher.seen().size(), 1)
+        << watcher.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("Hata"));
+    EXPECT_TRUE(watcher.seen()[0].text.startsWith(QStringLiteral("Sipariş Göndermede Hata\n")))
+        << watcher.seen()[0].text.toStdString();
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM siparisler")), QStringLiteral("1"));
+    EXPECT_EQ(s.sepet.rowCount(), 0) << "the basket is the server's";
+    EXPECT_EQ(caption(*w), QStringLiteral("0=Sepet"));
+    EXPECT_EQ(s.aciklamagir->toPlainText(), QStringLiteral("Öğlen teslim."));
 }

@@ -10,6 +10,7 @@
 #include "platform/AmountEdit.h"
 #include "platform/MemTable.h"
 #include "remote/TableJson.h"
+#include "support/DialogWatcher.h"
 
 using namespace kv;
 
@@ -180,7 +181,59 @@ TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {
     }
 }
 
-TEST(EditDialogs, BalanceDialogClosesOnEnterOnlyAboveZero) {
+TEST(EditDialogs, PriceDialogShowsTheVatOfTheLinesRate) {
+    basket::Tfiyatdegistir d(nullptr);
+    d.kdvoran = 20;
+    d.show();
+    retype(d._fiyat, QStringLiteral("200"));
+    retype(d._iskonto, QStringLiteral("15"));
+    EXPECT_EQ(d.LABELKDV->text(), QStringLiteral("204,00"));
+}
+
+// Text that is not a number is named in a message and the dialog stays open with it; a
+// number closes it with that number.
+TEST(EditDialogs, PriceDialogRefusesTextThatIsNotANumber) {
+    test::DialogWatcher watcher(QStringLiteral("Tamam"));
+    const QString fiyat = QStringLiteral("Fiyat okunamadı, lütfen geçerli bir sayı giriniz !");
+    const QString oran =
+        QStringLiteral("İndirim oranı okunamadı, lütfen geçerli bir sayı giriniz !");
+    struct Case {
+        const char* price;
+        const char* rate;
+        const QString* message;  // nothing: accepted
+        double readPrice;
+        double readRate;
+    } cases[] = {
+        {"1o0", "10", &fiyat, 0, 0},
+        {"12.34.5", "10", &fiyat, 0, 0},
+        {"100", "1e5", &oran, 0, 0},
+        {"100", "1,2,3", &oran, 0, 0},
+        {"1.250,50 TL", "12.5", nullptr, 1250.5, 12.5},
+    };
+    for (const Case& c : cases) {
+        basket::Tfiyatdegistir d(nullptr);
+        d.show();
+        retype(d._fiyat, QString::fromUtf8(c.price));
+        retype(d._iskonto, QString::fromUtf8(c.rate));
+        const int before = int(watcher.seen().size());
+        d.degistir->click();
+        if (c.message) {
+            EXPECT_TRUE(d.isVisible()) << c.price << " " << c.rate;
+            ASSERT_EQ(watcher.seen().size(), before + 1) << c.price << " " << c.rate;
+            EXPECT_EQ(watcher.seen().last().text, *c.message);
+            EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Hata"));
+            EXPECT_EQ(d._fiyat->text(), QString::fromUtf8(c.price)) << "kept as typed";
+        } else {
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+            EXPECT_EQ(watcher.seen().size(), before);
+            EXPECT_EQ(d.fiyat(), c.readPrice);
+            EXPECT_EQ(d.iskonto(), c.readRate);
+        }
+    }
+}
+
+TEST(EditDialogs, BalanceDialogClosesOnlyAboveZero) {
+    test::DialogWatcher watcher(QStringLiteral("Tamam"));
     basket::Tbakiyedegistir d(nullptr);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
@@ -188,10 +241,21 @@ TEST(EditDialogs, BalanceDialogClosesOnEnterOnlyAboveZero) {
     QTest::keyClicks(d.adet, QStringLiteral("0"));
     QTest::keyClick(d.adet, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible());
+    d.adet->clear();
+    d.degistir->click();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(watcher.seen().size(), 2);
+    for (const auto& b : watcher.seen()) {
+        EXPECT_EQ(b.text,
+                  QStringLiteral("Yeni bakiye okunamadı, lütfen geçerli bir sayı giriniz !"));
+        EXPECT_EQ(b.title, QStringLiteral("Hata"));
+    }
+    d.adet->setFocus();
     d.adet->selectAll();
     QTest::keyClicks(d.adet, QStringLiteral("25"));
     QTest::keyClick(d.adet, Qt::Key_Return);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.yeniBakiye(), 25);
     EXPECT_EQ(d.adet->value(), 25);
 }
