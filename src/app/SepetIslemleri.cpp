@@ -52,6 +52,25 @@ void SepetIslemleri::Ac(Kaynak kaynak, platform::MemTable& tablo, int row) {
         SatirAc(kaynak, tablo, row);
 }
 
+SepetIslemleri::Kalem SepetIslemleri::listedenKalem(const platform::MemTable& t, int row) {
+    Kalem k;
+    k.stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
+    k.barkod = AlanYazi(t, row, u"BARKOD");
+    k.adi = AlanYazi(t, row, u"ADI");
+    k.kdv = AlanSayi(t, row, u"KDV");
+    k.kampanyali = int(AlanSayi(t, row, u"K"));
+    return k;
+}
+
+SepetIslemleri::Kalem SepetIslemleri::sepettenKalem(const platform::MemTable& s, int row) {
+    Kalem k;
+    k.sirano = int(AlanSayi(s, row, u"SIRANO"));
+    k.barkod = AlanYazi(s, row, u"BARKOD");
+    k.adi = AlanYazi(s, row, u"STOKADI");
+    k.kdv = AlanSayi(s, row, u"KDV");
+    return k;
+}
+
 void SepetIslemleri::hazirla(Tstokayarinti& p) const {
     const int tip = b_.sbilgi->MusteriTipi();
     p.fiyatDegistirilebilir(tip == 1 || tip == 2);
@@ -78,10 +97,11 @@ void SepetIslemleri::SatirAc(Kaynak kaynak, const platform::MemTable& tablo, int
             }
             break;
     }
+    const Kalem kalem = listedenKalem(tablo, row);
     emit pencereAcildi(&p);
     if (p.exec() != QDialog::Accepted)
         return;
-    SepeteEkle(p, tablo, row);
+    SepeteEkle(p, kalem);
 }
 
 void SepetIslemleri::SatirDuzenle(int sepetRow) {
@@ -91,41 +111,37 @@ void SepetIslemleri::SatirDuzenle(int sepetRow) {
     Tstokayarinti p(b_.anaPencere);
     hazirla(p);
     p.sepettenDoldur(sepet, sepetRow);
+    const Kalem kalem = sepettenKalem(sepet, sepetRow);
     emit pencereAcildi(&p);
     if (p.exec() != QDialog::Accepted)
         return;
-    SatirGuncelle(p, sepetRow);
+    SatirGuncelle(p, kalem);
     b_.sepet->SepetYenile();
 }
 
-void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const platform::MemTable& t, int row) {
+void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const Kalem& k) {
     const std::optional<Degerler> d = oku(p);
     if (!d)
         return;
     qint32 sonuc = 0;
     common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
-        sonuc = proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(),
-                                int(AlanSayi(t, row, u"STOK_STOKNO")), AlanYazi(t, row, u"BARKOD"),
-                                AlanYazi(t, row, u"ADI"), d->miktar,
-                                std::round(AlanSayi(t, row, u"KDV")), d->fiyat, d->indirim,
-                                b_.sbilgi->Sirano(), int(AlanSayi(t, row, u"K")));
+        sonuc = proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), k.stokno, k.barkod, k.adi,
+                                d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
+                                b_.sbilgi->Sirano(), k.kampanyali);
     });
     if (sonuc == 1)
         b_.sepet->SepetYenile();
 }
 
-void SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, int row) {
-    const platform::MemTable& s = b_.sepet->sepet;
+void SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, const Kalem& k) {
     const std::optional<Degerler> d = oku(p);
     if (!d)
         return;
     common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
-        proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, AlanYazi(s, row, u"BARKOD"),
-                            AlanYazi(s, row, u"STOKADI"), d->miktar,
-                            std::round(AlanSayi(s, row, u"KDV")), d->fiyat, d->indirim,
-                            b_.sbilgi->Sirano(), int(AlanSayi(s, row, u"SIRANO")));
+        proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, k.barkod, k.adi, d->miktar,
+                            std::round(k.kdv), d->fiyat, d->indirim, b_.sbilgi->Sirano(), k.sirano);
     });
 }
 

@@ -47,9 +47,21 @@ class SepetIslemleri : public QObject {
     void pencereAcildi(catalogue::Tstokayarinti* pencere);
 
   private:
+    // The item or basket line a window was opened for, read when it opens: what is sent when
+    // it closes is that line, whatever the table holds by then.
+    struct Kalem {
+        int stokno = 0;
+        int sirano = 0;  // the basket line's number
+        QString barkod;
+        QString adi;
+        double kdv = 0;
+        int kampanyali = 0;
+    };
+    static Kalem listedenKalem(const platform::MemTable& tablo, int row);
+    static Kalem sepettenKalem(const platform::MemTable& sepet, int row);
     void hazirla(catalogue::Tstokayarinti& p) const;
-    void SepeteEkle(const catalogue::Tstokayarinti& p, const platform::MemTable& tablo, int row);
-    void SatirGuncelle(const catalogue::Tstokayarinti& p, int sepetRow);
+    void SepeteEkle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
+    void SatirGuncelle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
 
     Baglam b_;
 };

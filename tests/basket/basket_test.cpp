@@ -232,6 +232,21 @@ TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
               QStringLiteral("1|5.0"));
 }
 
+TEST_F(BasketTab, TheItemAWindowWasOpenedForIsTheOneSentWhateverTheListHoldsBy) {
+    auto w = window();
+    search(*w, QStringLiteral("FREN"));
+    ASSERT_GT(w->stokListesi->stok.rowCount(), 3);
+    const int opened = int(w->stokListesi->stok.toInt(
+        3, w->stokListesi->stok.columnIndex(u"STOK_STOKNO")));
+    // While the window is open the list is searched anew and now holds other items.
+    openAndConfirm(*w, 3, [&](catalogue::Tstokayarinti* p) {
+        w->stokListesi->stok.clear();
+        p->adet->setValue(2);
+    });
+    EXPECT_EQ(server.query(QStringLiteral("SELECT stokno, miktar FROM sepet")),
+              QStringLiteral("%1|2.0").arg(opened));
+}
+
 // A representative types the quantity, the price and the discount: whatever is not a number
 // is named in a message, the window stays open with what was typed, and nothing is sent.
 TEST_F(BasketTab, TextThatIsNotANumberSendsNothing) {
