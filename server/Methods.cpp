@@ -4,6 +4,7 @@
 
 #include "BasketMethods.h"
 #include "Dispatcher.h"
+#include "StockSearch.h"
 #include "Storage.h"
 
 namespace kv::server {
@@ -37,9 +38,10 @@ MailRow mailFrom(Call& c, const QString& tur) {
 }  // namespace
 
 void registerMethods(Dispatcher& d) {
-    d.add("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
+    // The two methods without storage answer on the transport's thread.
+    d.addInline("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
 
-    d.add("ReverseString", [](Call& c) {
+    d.addInline("ReverseString", [](Call& c) {
         const QString s = c.text(0);
         // By code points, so letters outside the basic plane stay whole.
         std::u32string u = s.toStdU32String();
@@ -79,7 +81,10 @@ void registerMethods(Dispatcher& d) {
         const auto bilgi = c.record<remote::TSonucBilgisi>(1);
         if (!bilgi)
             throw MethodError(QStringLiteral("Arama için giriş bilgisi gerekli"));
-        c.storage().stockSearch(c.text(0), bilgi->CARINO(), c.result());
+        const QString text = c.text(0);
+        if (const QString problem = searchTextProblem(text); !problem.isEmpty())
+            throw RequestError(problem);
+        c.storage().stockSearch(text, bilgi->CARINO(), c.result());
     });
 
     d.add("YenilerVer", [](Call& c) { c.storage().newItems(c.int32(0), c.result()); });
