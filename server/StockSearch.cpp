@@ -1,5 +1,6 @@
 #include "StockSearch.h"
 
+#include <QList>
 #include <QRegularExpression>
 
 #include "platform/TurkishFold.h"
