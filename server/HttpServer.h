@@ -45,7 +45,7 @@ struct HttpLimits {
     // Once stopping, how long answers still being computed or written may take.
     std::chrono::milliseconds stopGrace{10000};
     int workers = 4;
-    std::size_t queueLimit = 64;  // calls waiting for a worker; more are answered 503
+    std::size_t queueLimit = 256;  // calls waiting for a worker; more are answered 503
     // How long the reads of one call may run before they are stopped.
     std::chrono::milliseconds callBudget{5000};
 };
