@@ -201,22 +201,23 @@ void logServerError(std::string_view where, std::string_view what) {
 // The answer to a failed storage call. SQLite's own text names tables and statements: it goes
 // to the server's log, never to the caller.
 DispatchResult Dispatcher::failure(std::string_view method, const DbError& e) const {
+    const WorkBudget* b = currentWorkBudget();
+    const WorkBudget::Stop why = b ? b->stopped : WorkBudget::Stop::None;
+    if (why == WorkBudget::Stop::ServerStopping &&
+        (e.code() == SQLITE_INTERRUPT || e.code() == SQLITE_BUSY)) {
+        return {503, errorBody(QStringLiteral("Sunucu kapanıyor; lütfen biraz sonra yeniden "
+                                              "bağlanın"))};
+    }
     switch (e.code()) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return {503, errorBody(QStringLiteral("Veritabanı şu anda başka bir işlem tarafından "
                                                   "kilitli; lütfen biraz sonra yeniden deneyin"))};
-        case SQLITE_INTERRUPT: {
-            const WorkBudget* b = currentWorkBudget();
-            if (b && b->stopped == WorkBudget::Stop::ServerStopping) {
-                return {503, errorBody(QStringLiteral("Sunucu kapanıyor; lütfen biraz sonra "
-                                                      "yeniden bağlanın"))};
-            }
-            if (b && b->stopped == WorkBudget::Stop::CallerGone)
+        case SQLITE_INTERRUPT:
+            if (why == WorkBudget::Stop::CallerGone)
                 return {500, errorBody(QStringLiteral("İstemci bağlantıyı kapattı"))};
             return {500, errorBody(QStringLiteral("İşlem süre sınırını aştığı için durduruldu; "
                                                   "aramayı daraltıp yeniden deneyin"))};
-        }
         case SQLITE_FULL:
             logServerError(method, e.what());
             return {500, errorBody(QStringLiteral("Sunucunun diski dolu; kayıt yapılamadı"))};

@@ -42,11 +42,8 @@ bool Database::keepWaitingForLock(int attempt) {
         lockWaitStart_ = now;
     if (now - lockWaitStart_ >= milliseconds(lockTimeoutMs_))
         return false;
-    if (WorkBudget* b = currentWorkBudget()) {
-        const WorkBudget::Stop why = b->check();
-        if (why == WorkBudget::Stop::CallerGone || why == WorkBudget::Stop::ServerStopping)
-            return false;
-    }
+    if (WorkBudget* b = currentWorkBudget(); b && b->check(false) != WorkBudget::Stop::None)
+        return false;
     // Short naps, so that a caller leaving or the server stopping is noticed soon.
     static constexpr int kNapsMs[] = {1, 2, 5, 10, 20};
     std::this_thread::sleep_for(milliseconds(kNapsMs[std::min(attempt, 4)]));

@@ -6,14 +6,14 @@ namespace {
 thread_local WorkBudget* tCurrent = nullptr;
 }
 
-WorkBudget::Stop WorkBudget::check() {
+WorkBudget::Stop WorkBudget::check(bool withDeadline) {
     if (stopped != Stop::None)
         return stopped;
     if (serverStopping && serverStopping->load(std::memory_order_relaxed))
         stopped = Stop::ServerStopping;
     else if (callerGone && callerGone->load(std::memory_order_relaxed))
         stopped = Stop::CallerGone;
-    else if (Clock::now() >= deadline)
+    else if (withDeadline && Clock::now() >= deadline)
         stopped = Stop::Deadline;
     return stopped;
 }

@@ -20,8 +20,9 @@ struct WorkBudget {
     // Why the work was stopped: the first reason check() found.
     Stop stopped = Stop::None;
 
-    // Whether the work must stop now, and why (remembered in `stopped`).
-    Stop check();
+    // Whether the work must stop now, and why (remembered in `stopped`). A wait for a lock
+    // asks without the deadline: the lock time-out bounds it.
+    Stop check(bool withDeadline = true);
 };
 
 // The budget of the call running on this thread, or nullptr outside a call.
