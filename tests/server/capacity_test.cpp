@@ -26,8 +26,7 @@ namespace {
 
 const std::string kLogin = R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1001}})";
 
-// A search that finds the most rows the server gives (tens of milliseconds of work or more on
-// the large catalogue).
+// A search that finds the most rows the server gives.
 const std::string kBroadSearch = RawHttp::post("Kaveltrim", R"({"params":["0",)" + kLogin + "]}");
 
 std::string order(int carino) {
@@ -83,7 +82,8 @@ long idleCpuTicks(qint64 pid) {
     return cpuTicks(pid) - before;
 }
 
-class Capacity : public ::testing::Test {
+template <int Items>
+class ServerWithCatalogue : public ::testing::Test {
   protected:
     std::unique_ptr<RawHttp> open(const std::string& request = {}) {
         auto c = std::make_unique<RawHttp>(server.port());
@@ -111,8 +111,12 @@ class Capacity : public ::testing::Test {
     }
     const std::string echo = RawHttp::post("EchoString", R"({"params":["x"]})");
     const std::string ipPage = RawHttp::get("/ip.php");
-    kv::test::TestServer server{50000};
+    kv::test::TestServer server{Items};
 };
+
+using Capacity = ServerWithCatalogue<2000>;
+// Where a broad search takes tens of milliseconds or more.
+using LargeCatalogue = ServerWithCatalogue<50000>;
 
 TEST_F(Capacity, AHeldWriteLockLeavesTheTransportAnsweringAndItsWaitIsBounded) {
     server.start({"--threads", "2", "--workers", "4", "--lock-timeout-ms", "1500"});
@@ -169,7 +173,7 @@ TEST_F(Capacity, WorkOfACallerThatHasGoneAwayStops) {
               QStringLiteral("1"));
 }
 
-TEST_F(Capacity, SlowSearchesRunApartFromTheTransportAndStopAtTheirBudget) {
+TEST_F(LargeCatalogue, SlowSearchesRunApartFromTheTransportAndStopAtTheirBudget) {
     server.start({"--threads", "1", "--workers", "1"});
     std::vector<std::unique_ptr<RawHttp>> searches;
     for (int i = 0; i < 6; ++i)
