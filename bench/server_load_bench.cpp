@@ -1,7 +1,8 @@
 // The reference server under load on loopback: EchoString throughput next to a bare
 // Boost.Beast echo server built here (the cost of the server's own transport, parsing and
 // dispatch), then the latency of a mixed load of stock searches, basket additions and orders
-// at 10, 50 and 200 connections, with the acknowledged orders counted against the database.
+// at 10, 50 and 200 connections, with the acknowledged orders counted against the database and
+// the latency of a lone EchoString caller beside the load.
 //
 //   server_load_bench [--items N] [--seconds S]   (defaults: 50 000 items, 3 s per phase)
 #include <sqlite3.h>
@@ -171,9 +172,10 @@ std::vector<std::string> column(const QString& db, const char* sql) {
 
 struct MixedResult {
     std::vector<double> search, add, order, all;
-    long acknowledged = 0;  // orders answered true
-    long busy = 0;          // answers 503
-    long failed = 0;        // other answers that are not 200
+    std::vector<double> echo;  // a lone EchoString caller beside the load, every 10 ms
+    long acknowledged = 0;     // orders answered true
+    long busy = 0;             // answers 503
+    long failed = 0;           // other answers that are not 200
 };
 
 // Each connection, for its own account: six searches, three basket additions, one order, over
@@ -233,6 +235,18 @@ MixedResult mixedLoad(int port, int connections, double seconds,
             total.failed += mine.failed;
         });
     }
+    threads.emplace_back([&] {
+        Caller c(port);
+        std::vector<double> times;
+        while (Clock::now() < until) {
+            const auto t0 = Clock::now();
+            c.call("EchoString", R"({"params":["x"]})");
+            times.push_back(ms(Clock::now() - t0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard lock(m);
+        total.echo = std::move(times);
+    });
     for (auto& t : threads)
         t.join();
     return total;
@@ -301,7 +315,7 @@ int main(int argc, char** argv) {
     std::printf("mixed load: 6 searches, 3 basket additions, 1 order per round (ms)\n");
     std::printf(
         "  conns   calls   p50 all  p99 all  p50 srch p99 srch p50 add  p99 add  "
-        "p50 ord  p99 ord   503  other  orders ok / in db\n");
+        "p50 ord  p99 ord  p50 echo p99 echo  503  other  orders ok / in db\n");
     bool consistent = true;
     for (int connections : {10, 50, 200}) {
         const long long before = scalar(db, "SELECT count(*) FROM siparisler");
@@ -309,11 +323,13 @@ int main(int argc, char** argv) {
         const long long stored = scalar(db, "SELECT count(*) FROM siparisler") - before;
         consistent = consistent && stored == r.acknowledged;
         std::printf(
-            "  %5d %7zu %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %5ld %6ld %8ld / %lld\n",
+            "  %5d %7zu %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.2f %8.2f %5ld %6ld "
+            "%8ld / %lld\n",
             connections, r.all.size(), percentile(r.all, 0.5), percentile(r.all, 0.99),
             percentile(r.search, 0.5), percentile(r.search, 0.99), percentile(r.add, 0.5),
-            percentile(r.add, 0.99), percentile(r.order, 0.5), percentile(r.order, 0.99), r.busy,
-            r.failed, r.acknowledged, stored);
+            percentile(r.add, 0.99), percentile(r.order, 0.5), percentile(r.order, 0.99),
+            percentile(r.echo, 0.5), percentile(r.echo, 0.99), r.busy, r.failed, r.acknowledged,
+            stored);
         std::fflush(stdout);
     }
     server.terminate();
