@@ -168,6 +168,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             return;
         }
         busy_ = false;
+        bodyHold_.reset();  // the last request is answered
         parser_.emplace();
         parser_->body_limit(limits().maxBody);
         if (buffer_.size() > 0) {
