@@ -1,9 +1,8 @@
 #include "Dispatcher.h"
 
+#include <unistd.h>
 #include <cmath>
-#include <iostream>
 #include <limits>
-#include <sstream>
 
 #include "JsonShape.h"
 #include "Sqlite.h"
@@ -193,9 +192,11 @@ bool Dispatcher::runsInline(std::string_view method) const {
 }
 
 void logServerError(std::string_view where, std::string_view what) {
-    std::ostringstream line;
-    line << "Hata (" << where << "): " << what << '\n';
-    std::cerr << line.str() << std::flush;
+    // One write of the whole line: lines of different threads never interleave, and no
+    // stream object is involved when descriptors or memory run short.
+    std::string line = "Hata (";
+    line.append(where).append("): ").append(what).append("\n");
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 // The answer to a failed storage call. SQLite's own text names tables and statements: it goes

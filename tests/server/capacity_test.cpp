@@ -282,6 +282,12 @@ TEST_F(Capacity, ConnectionsStayBelowTheDescriptorLimit) {
 }
 
 TEST_F(Capacity, AcceptWaitsWhenDescriptorsRunOut) {
+#if defined(__SANITIZE_ADDRESS__)
+    // UBSan checks a dynamic type it has not met before by probing memory through a pipe of
+    // its own; in a process without a free descriptor that probe fails and the check reports
+    // a false fault. The sanitizer build leaves this case to the plain one.
+    GTEST_SKIP() << "needs a process with no free descriptor, which the sanitizers cannot run";
+#endif
     server.setDescriptorLimit(256, 2048);
     server.start();
     rlimit limit{};
