@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "Storage.h"
+#include "TextLimits.h"
 
 namespace kv::server {
 
@@ -46,8 +47,9 @@ void registerBasketMethods(Dispatcher& d) {
 
     d.add("SepetSatirSil", [](Call& c) {
         const auto b = loginRecord(c);
-        c.result().Int(
-            c.storage().deleteBasketLine(b->CARINO(), c.int32(1), c.text(2), b->Sirano()));
+        const QString note = c.text(2);
+        requireStorableText(note, QStringLiteral("Silme açıklaması"), kMaxDeletionNote);
+        c.result().Int(c.storage().deleteBasketLine(b->CARINO(), c.int32(1), note, b->Sirano()));
     });
 
     d.add("SepetHepsiniSil", [](Call& c) {
@@ -74,6 +76,7 @@ void registerBasketMethods(Dispatcher& d) {
         o.teslimId = c.int32(2);
         o.kargoTurId = c.int32(3);
         o.aciklama = c.text(4);
+        requireStorableText(o.aciklama, QStringLiteral("Sipariş açıklaması"), kMaxOrderNote);
         o.verenid = c.int32(5);
         o.kargoFirmaId = c.int32(6);
         c.result().Bool(c.storage().placeOrder(o) > 0);

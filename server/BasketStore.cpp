@@ -39,8 +39,12 @@ bool within(double v, double lo, double hi) {
 }
 
 bool valuesValid(const BasketLineInput& l) {
-    return within(l.miktar, 0, kMaxQuantity) && l.miktar > 0 && within(l.fiyat, 0, kMaxUnitPrice) &&
+    return quantityValid(l.miktar) && within(l.fiyat, 0, kMaxUnitPrice) &&
            within(l.indirim, 0, 100) && within(l.kdv, 0, 100);
+}
+
+std::int64_t hundredths(double miktar) {
+    return std::llround(miktar * 100);
 }
 
 std::int64_t kurus(double tl) {
@@ -59,6 +63,11 @@ bool exists(Database& db, const char* sql, int a, int b) {
     auto st = db.prepare(sql);
     st.bind(1, a).bind(2, b);
     return st.step();
+}
+
+// A giver is a user of the server; 0 names none (a line or order made without a login record).
+bool giverKnown(Database& db, int verenid) {
+    return verenid == 0 || exists(db, "SELECT 1 FROM kullanicilar WHERE sirano = ?1", verenid);
 }
 
 // Crash tests stop an order at a chosen point: KAVELTRIM_TEST_ORDER_PAUSE set to
@@ -169,9 +178,14 @@ int writeIdNameTable(Database& db, const char* table, remote::JsonWriter& w) {
 
 }  // namespace
 
+bool quantityValid(double miktar) {
+    return within(miktar, kMinQuantity, kMaxQuantity) &&
+           std::abs(miktar * 100 - double(hundredths(miktar))) < 1e-6;
+}
+
 LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde) {
     LineAmounts a;
-    a.tutar = std::llround(miktar * double(fiyatKr));
+    a.tutar = std::int64_t((__int128(hundredths(miktar)) * fiyatKr + 50) / 100);
     a.indirimTutar = share(a.tutar, indirimOnbinde);
     a.netBirimFiyat = fiyatKr - share(fiyatKr, indirimOnbinde);
     a.netTutar = a.tutar - a.indirimTutar;
@@ -189,7 +203,8 @@ int addBasketLine(Database& db, const BasketLineInput& l) {
     if (!valuesValid(l))
         return kLineInvalid;
     Transaction t(db);
-    if (!exists(db, "SELECT 1 FROM cariler WHERE carino = ?1", l.carino))
+    if (!exists(db, "SELECT 1 FROM cariler WHERE carino = ?1", l.carino) ||
+        !giverKnown(db, l.verenid))
         return kLineNotFound;
     std::string barkod, adi;
     {
@@ -338,7 +353,8 @@ std::int64_t placeOrder(Database& db, const OrderInput& o) {
         !exists(db, "SELECT 1 FROM teslim_turleri WHERE id = ?1", o.teslimId) ||
         !exists(db, "SELECT 1 FROM kargo_turleri WHERE id = ?1", o.kargoTurId) ||
         !exists(db, "SELECT 1 FROM kargo_firmalari WHERE sirano = ?1 AND tur = ?2", o.kargoFirmaId,
-                o.kargoTurId)) {
+                o.kargoTurId) ||
+        !giverKnown(db, o.verenid)) {
         return 0;
     }
     int selected = 0;

@@ -24,7 +24,11 @@ inline constexpr int kLineStored = 1;    // added or changed
 inline constexpr int kLineNotFound = 0;  // no such account, item, or line of that account
 inline constexpr int kLineInvalid = -1;  // a quantity, price, discount or VAT out of range
 
-// Bounds of a line's values; beyond them a line is refused.
+// Bounds of a line's values; beyond them a line is refused. Quantities are whole hundredths
+// (0.01, 2.5, 12.75), the least 0.01: a line's amount is then the quantity in hundredths
+// times the price in kuruş, rounded once to the kuruş in integers, exactly; a smaller or finer
+// quantity (0.001, 1e-300) would round to amounts the line does not really have.
+inline constexpr double kMinQuantity = 0.01;
 inline constexpr double kMaxQuantity = 100000;
 inline constexpr double kMaxUnitPrice = 100000000;  // TL
 
@@ -40,6 +44,9 @@ struct LineAmounts {
 // of a percent, all within the bounds above.
 LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde);
 
+// Whether a quantity is whole hundredths within kMinQuantity..kMaxQuantity.
+bool quantityValid(double miktar);
+
 struct BasketLineInput {
     int carino = 0;
     int stokno = 0;
@@ -47,7 +54,7 @@ struct BasketLineInput {
     double kdv = 0;       // percent
     double fiyat = 0;     // TL, VAT excluded
     double indirim = 0;   // percent
-    int verenid = 0;      // the giving user's number (kullanicilar.sirano)
+    int verenid = 0;      // the giving user's number (kullanicilar.sirano), 0 for none
     int verenSatici = 0;  // the representative of the login record, 0 for none
     int kampanya = 0;
 };
@@ -58,7 +65,7 @@ struct OrderInput {
     int kargoTurId = 0;
     int kargoFirmaId = 0;
     QString aciklama;
-    int verenid = 0;
+    int verenid = 0;  // the giving user's number, 0 for none
 };
 
 struct OrderLineSummary {
@@ -86,7 +93,8 @@ struct OrderSummary {
 
 // SepetVer: the account's lines as a wire table, in the order they were added.
 int writeBasket(Database& db, int carino, remote::JsonWriter& w);
-// SepetEkle: kLineStored with the new line selected, else kLineNotFound or kLineInvalid.
+// SepetEkle: kLineStored with the new line selected, else kLineNotFound (also for a giver
+// that names no user) or kLineInvalid.
 int addBasketLine(Database& db, const BasketLineInput& line);
 // SepetGuncelle: quantity, price and discount of the account's line; the item, its VAT and
 // the giver stay.
@@ -103,8 +111,8 @@ int writeCargoTypes(Database& db, remote::JsonWriter& w);
 int writeCargoCompanies(Database& db, int kargoTurId, remote::JsonWriter& w);
 
 // SiparisKaydet: in one transaction the account's selected lines become one order and leave
-// the basket. 0 (nothing changed) when there is no selected line or a choice is unknown;
-// otherwise the new order's number.
+// the basket. 0 (nothing changed) when there is no selected line, a choice is unknown or the
+// giver names no user; otherwise the new order's number.
 std::int64_t placeOrder(Database& db, const OrderInput& order);
 
 // Every order with its lines, oldest first (administration).

@@ -1,9 +1,12 @@
 #include "Dispatcher.h"
 
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 
+#include "JsonShape.h"
 #include "Sqlite.h"
+#include "WorkBudget.h"
 
 namespace kv::server {
 
@@ -175,8 +178,54 @@ void Dispatcher::add(std::string_view method, Handler h) {
     handlers_.emplace(std::string(method), std::move(h));
 }
 
+void Dispatcher::addInline(std::string_view method, Handler h) {
+    add(method, std::move(h));
+    inline_.emplace(std::string(method), true);
+}
+
 bool Dispatcher::has(std::string_view method) const {
     return handlers_.count(method) > 0;
+}
+
+bool Dispatcher::runsInline(std::string_view method) const {
+    return inline_.count(method) > 0 || !has(method);
+}
+
+void logServerError(std::string_view where, std::string_view what) {
+    // One write of the whole line: lines of different threads never interleave, and no
+    // stream object is involved when descriptors or memory run short.
+    std::string line = "Hata (";
+    line.append(where).append("): ").append(what).append("\n");
+    [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+// The answer to a failed storage call. SQLite's own text names tables and statements: it goes
+// to the server's log, never to the caller.
+DispatchResult Dispatcher::failure(std::string_view method, const DbError& e) const {
+    const WorkBudget* b = currentWorkBudget();
+    const WorkBudget::Stop why = b ? b->stopped : WorkBudget::Stop::None;
+    if (why == WorkBudget::Stop::ServerStopping &&
+        (e.code() == SQLITE_INTERRUPT || e.code() == SQLITE_BUSY)) {
+        return {503, errorBody(QStringLiteral("Sunucu kapanıyor; lütfen biraz sonra yeniden "
+                                              "bağlanın"))};
+    }
+    switch (e.code()) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {503, errorBody(QStringLiteral("Veritabanı şu anda başka bir işlem tarafından "
+                                                  "kilitli; lütfen biraz sonra yeniden deneyin"))};
+        case SQLITE_INTERRUPT:
+            if (why == WorkBudget::Stop::CallerGone)
+                return {500, errorBody(QStringLiteral("İstemci bağlantıyı kapattı"))};
+            return {500, errorBody(QStringLiteral("İşlem süre sınırını aştığı için durduruldu; "
+                                                  "aramayı daraltıp yeniden deneyin"))};
+        case SQLITE_FULL:
+            logServerError(method, e.what());
+            return {500, errorBody(QStringLiteral("Sunucunun diski dolu; kayıt yapılamadı"))};
+        default:
+            logServerError(method, e.what());
+            return {500, errorBody(QStringLiteral("Sunucuda bir veritabanı hatası oluştu"))};
+    }
 }
 
 DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
@@ -185,10 +234,23 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     if (!spec)
         return {400, errorBody(QStringLiteral("Bilinmeyen metod: %1").arg(u(method)))};
 
+    switch (checkJsonShape(body)) {
+        case JsonShape::Fits:
+            break;
+        case JsonShape::TooDeep:
+            return {400, errorBody(QStringLiteral("İstek gövdesi çok derin iç içe geçmiş (en çok "
+                                                  "%1 düzey); istek işlenmedi (%2)")
+                                       .arg(kMaxJsonDepth)
+                                       .arg(u(method)))};
+        case JsonShape::LoneSurrogate:
+            return {400, errorBody(QStringLiteral("İstek gövdesinde geçersiz metin var: eşi "
+                                                  "olmayan bir UTF-16 vekil kodu (%1)")
+                                       .arg(u(method)))};
+    }
     // Strings must be valid UTF-8: they end up in the database and in other answers.
     rapidjson::Document d;
-    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
-        body.data());
+    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+                  rapidjson::kParseIterativeFlag>(body.data());
     const rapidjson::Value* paramsValue = nullptr;
     if (!d.HasParseError() && d.IsObject()) {
         const auto it = d.FindMember("params");
@@ -232,13 +294,15 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     Call call(*spec, args, w, storage_, peer);
     try {
         h->second(call);
+    } catch (const RequestError& e) {
+        return {400, errorBody(QString::fromUtf8(e.what()))};
     } catch (const MethodError& e) {
         return {500, errorBody(QString::fromUtf8(e.what()))};
     } catch (const DbError& e) {
-        return {500, errorBody(
-                         QStringLiteral("Veritabanı hatası: %1").arg(QString::fromUtf8(e.what())))};
+        return failure(method, e);
     } catch (const std::exception& e) {
-        return {500, errorBody(QString::fromUtf8(e.what()))};
+        logServerError(method, e.what());
+        return {500, errorBody(QStringLiteral("Sunucuda beklenmeyen bir hata oluştu"))};
     }
     if (!call.resultWritten())
         w.Null();

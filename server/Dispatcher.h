@@ -18,11 +18,19 @@
 namespace kv::server {
 
 class Storage;
+class DbError;
 
 // An error a handler raises to answer 500 with its message.
 class MethodError : public std::runtime_error {
   public:
     explicit MethodError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A request the method refuses as it was sent (a text too long, a character that has no
+// place in it): 400 with the message, nothing changed.
+class RequestError : public MethodError {
+  public:
+    using MethodError::MethodError;
 };
 
 class Call {
@@ -87,16 +95,28 @@ class Dispatcher {
   public:
     explicit Dispatcher(Storage& storage);
     void add(std::string_view method, Handler h);
+    // A method that needs no storage and costs no more than a pass over its parameters: the
+    // transport answers it on its own thread, never queued behind storage work.
+    void addInline(std::string_view method, Handler h);
     bool has(std::string_view method) const;
+    // Whether a call of this method is answered without storage work: an inline method, and
+    // also an unknown one or one not in service, which are refused at once.
+    bool runsInline(std::string_view method) const;
     // The answer to POST .../TServerMethods1.<method> with the given body.
     DispatchResult dispatch(std::string_view method, std::string body, const std::string& peer);
 
   private:
+    DispatchResult failure(std::string_view method, const DbError& e) const;
+
     Storage& storage_;
     std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, bool, std::less<>> inline_;
 };
 
 // The error body of the wire: {"error": {"class": "EServerMethodError", "message": ...}}.
 std::string errorBody(const QString& message);
+
+// One line on stderr for the operator: an internal fault whose text the caller never sees.
+void logServerError(std::string_view where, std::string_view what);
 
 }  // namespace kv::server

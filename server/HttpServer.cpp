@@ -1,16 +1,20 @@
 #include "HttpServer.h"
 
+#include <sys/socket.h>
 #include <atomic>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <chrono>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <list>
 #include <mutex>
 
 #include "Dispatcher.h"
+#include "HomePage.h"
+#include "WorkBudget.h"
+#include "WorkPool.h"
 
 namespace kv::server {
 
@@ -21,42 +25,26 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr auto kIdleTimeout = std::chrono::minutes(5);
-// How long an answer still being written may take once the server stops.
-constexpr auto kStopGrace = std::chrono::seconds(30);
-constexpr std::size_t kBodyLimit = 64 * 1024 * 1024;
 const std::string kCallPrefix = "/datasnap/call/TServerMethods1.";
-
-const char* const kHomePage = R"html(<!DOCTYPE html>
-<html lang="tr"><head><meta charset="utf-8"><title>Kaveltrim Otomotiv - Bayi Sipariş</title>
-<style>
-body{margin:0;font-family:"Liberation Sans",Arial,sans-serif;background:#f4f1ea;color:#1f2630}
-header{background:#2c3440;border-bottom:4px solid #c9a23c;padding:24px 40px;color:#f3d57a}
-header h1{margin:0;font-size:32px;letter-spacing:2px}header p{margin:4px 0 0;color:#e8e8e8}
-main{max-width:880px;margin:32px auto;padding:0 24px;line-height:1.6}
-.kutu{background:#fff;border:1px solid #d6ccb1;border-radius:8px;padding:20px 28px;margin-bottom:20px}
-h2{color:#8a6a1f;margin-top:0}footer{text-align:center;color:#5a6470;font-size:13px;padding:24px}
-</style></head><body>
-<header><h1>KAVELTRIM OTOMOTİV</h1><p>Yedek Parça Dağıtım A.Ş. · Bayi Sipariş Hizmetleri</p></header>
-<main>
-<div class="kutu"><h2>Bayilerimize</h2>
-<p>Stok, fiyat ve kampanya bilgilerine, sepetinize ve siparişlerinize Dornep sipariş programı
-üzerinden ulaşabilirsiniz. Programın güncel sürümü girişte kendiliğinden yüklenir.</p></div>
-<div class="kutu"><h2>İletişim</h2>
-<p>Ostim OSB 1203. Cad. No: 27, Yenimahalle / ANKARA<br>Tel: 0 (312) 385 47 00<br>
-E-posta: siparis@kaveltrim.com.tr</p></div>
-</main><footer>© Kaveltrim Otomotiv Yedek Parça Dağıtım A.Ş.</footer></body></html>
-)html";
+// After a failed accept for want of descriptors or memory, the first pause and the longest.
+constexpr auto kFirstAcceptPause = std::chrono::milliseconds(50);
+constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
 
 }  // namespace
 
 class HttpSession;
 
 struct HttpServer::Shared {
-    Shared(Dispatcher& d, WebHostConfig w) : dispatcher(d), web(std::move(w)) {}
+    Shared(asio::io_context& i, Dispatcher& d, WebHostConfig w, HttpLimits l, WorkPool& p)
+        : ioc(i), dispatcher(d), web(std::move(w)), limits(l), pool(p) {}
+    asio::io_context& ioc;
     Dispatcher& dispatcher;
     const WebHostConfig web;
+    const HttpLimits limits;
+    WorkPool& pool;
     std::atomic<bool> stopping{false};
+    std::atomic<std::size_t> connections{0};
+    std::atomic<std::size_t> bodyBytes{0};  // request bodies being received or worked on
     std::mutex mutex;
     std::list<std::weak_ptr<HttpSession>> sessions;  // guarded by mutex
 };
@@ -64,6 +52,8 @@ struct HttpServer::Shared {
 namespace {
 
 using Shared = HttpServer::Shared;
+using Response = http::response<http::string_body>;
+using Clock = std::chrono::steady_clock;
 
 // The address as the caller would write it: an IPv4 peer on an IPv6 socket without ::ffff:.
 std::string peerAddress(const tcp::endpoint& ep) {
@@ -73,18 +63,77 @@ std::string peerAddress(const tcp::endpoint& ep) {
     return a.to_string();
 }
 
+Response simple(http::status status, const std::string& text,
+                const char* type = "text/plain; charset=utf-8") {
+    Response res{status, 11};
+    res.set(http::field::content_type, type);
+    res.body() = text;
+    return res;
+}
+
+Response json(http::status status, std::string body) {
+    Response res{status, 11};
+    res.set(http::field::content_type, "application/json; charset=utf-8");
+    res.body() = std::move(body);
+    return res;
+}
+
+Response jsonError(http::status status, const QString& message) {
+    return json(status, errorBody(message));
+}
+
+Response internalError() {
+    return jsonError(http::status::internal_server_error,
+                     QStringLiteral("Sunucuda beklenmeyen bir hata oluştu"));
+}
+
+// Bytes of the shared body budget, held from the moment a request's header announces its
+// body until the call that reads it has finished.
+class BodyHold {
+  public:
+    BodyHold(std::atomic<std::size_t>& counter, std::size_t bytes)
+        : counter_(counter), bytes_(bytes) {}
+    ~BodyHold() { counter_.fetch_sub(bytes_); }
+    BodyHold(const BodyHold&) = delete;
+    BodyHold& operator=(const BodyHold&) = delete;
+
+    // A hold on `bytes`, or nothing when the budget has no room for them.
+    static std::shared_ptr<BodyHold> take(Shared& shared, std::size_t bytes) {
+        std::size_t held = shared.bodyBytes.load();
+        do {
+            if (held + bytes > shared.limits.bodyBudget)
+                return nullptr;
+        } while (!shared.bodyBytes.compare_exchange_weak(held, held + bytes));
+        return std::make_shared<BodyHold>(shared.bodyBytes, bytes);
+    }
+
+  private:
+    std::atomic<std::size_t>& counter_;
+    std::size_t bytes_;
+};
+
+// A read that ended because the caller went away or was too slow: nothing to answer.
+bool callerEnded(const beast::error_code& ec) {
+    return ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
+           ec == beast::error::timeout || ec == asio::error::connection_reset ||
+           ec == asio::error::eof;
+}
+
 }  // namespace
 
 // One client connection: requests are read and answered one after the other (keep-alive).
-// Everything of a session runs on its own strand.
+// Everything of a session runs on its own strand; storage work goes to the work pool and its
+// answer comes back to the strand.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
     HttpSession(tcp::socket&& socket, std::shared_ptr<Shared> shared)
         : stream_(std::move(socket)), shared_(std::move(shared)) {
+        ++shared_->connections;
         beast::error_code ec;
         const auto ep = stream_.socket().remote_endpoint(ec);
         peer_ = ec ? std::string() : peerAddress(ep);
     }
+    ~HttpSession() { --shared_->connections; }
 
     void run() {
         {
@@ -94,105 +143,138 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             list.push_back(weak_from_this());
         }
         asio::dispatch(stream_.get_executor(),
-                       beast::bind_front_handler(&HttpSession::read, shared_from_this()));
+                       beast::bind_front_handler(&HttpSession::awaitRequest, shared_from_this()));
     }
 
-    // On stop: a connection waiting for its next request is closed; one whose request is
-    // being answered finishes the answer and closes afterwards.
+    // On stop: a connection waiting for (or still receiving) its next request is closed; one
+    // whose request is being answered finishes the answer and closes afterwards.
     void shutdown() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             if (self->busy_)
-                self->stream_.expires_after(kStopGrace);
+                self->stream_.expires_after(self->shared_->limits.stopGrace);
             else
                 self->close();
         });
     }
 
   private:
-    using Response = http::response<http::string_body>;
+    const HttpLimits& limits() const { return shared_->limits; }
 
-    void read() {
+    // Waits for the first byte of the next request. A connection that has not yet sent a
+    // whole request has the request time-out for it, a kept-alive one the idle time-out.
+    void awaitRequest() {
         if (shared_->stopping) {
             close();
             return;
         }
         busy_ = false;
+        bodyHold_.reset();  // the last request is answered
         parser_.emplace();
-        parser_->body_limit(kBodyLimit);
-        stream_.expires_after(kIdleTimeout);
-        http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&HttpSession::onRead, shared_from_this()));
+        parser_->body_limit(limits().maxBody);
+        if (buffer_.size() > 0) {
+            readHeader();
+            return;
+        }
+        stream_.expires_after(served_ ? limits().idleTimeout : limits().requestTimeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    self->buffer_.commit(n);
+                                    if (ec) {
+                                        self->close();
+                                        return;
+                                    }
+                                    self->readHeader();
+                                });
     }
 
-    void onRead(beast::error_code ec, std::size_t) {
-        if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
-            ec == beast::error::timeout || ec == asio::error::connection_reset ||
-            !stream_.socket().is_open()) {
+    // From its first byte, the whole request must arrive within the request time-out.
+    void readHeader() {
+        stream_.expires_after(limits().requestTimeout);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
+    }
+
+    void onHeader(beast::error_code ec, std::size_t) {
+        if (callerEnded(ec) || !stream_.socket().is_open()) {
             close();
             return;
         }
-        busy_ = true;
         if (ec == http::error::body_limit) {
-            reply(simple(http::status::payload_too_large, "İstek çok büyük"), false);
+            refuse(http::status::payload_too_large, "İstek çok büyük");
             return;
         }
         if (ec) {
-            reply(simple(http::status::bad_request, "Geçersiz HTTP isteği"), false);
+            refuse(http::status::bad_request, "Geçersiz HTTP isteği");
             return;
         }
-        auto req = parser_->release();
-        if (req.chunked()) {
-            reply(simple(http::status::length_required,
-                         "İstek gövdesi Content-Length ile gönderilmeli"),
+        if (parser_->chunked()) {
+            refuse(http::status::length_required, "İstek gövdesi Content-Length ile gönderilmeli");
+            return;
+        }
+        const std::size_t length = std::size_t(parser_->content_length().value_or(0));
+        if (length > 0 && !(bodyHold_ = BodyHold::take(*shared_, length))) {
+            busy_ = true;
+            reply(jsonError(http::status::service_unavailable,
+                            QStringLiteral("Sunucu şu anda çok sayıda istek alıyor; lütfen biraz "
+                                           "sonra yeniden deneyin")),
                   false);
             return;
         }
-        const bool head = req.method() == http::verb::head;
-        Response res;
-        try {
-            res = handle(req);
-        } catch (const std::exception& e) {
-            res = json(
-                http::status::internal_server_error,
-                errorBody(QStringLiteral("Sunucu hatası: %1").arg(QString::fromUtf8(e.what()))));
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
+    }
+
+    void onBody(beast::error_code ec, std::size_t) {
+        if (callerEnded(ec) || !stream_.socket().is_open()) {
+            close();
+            return;
         }
-        reply(std::move(res), req.keep_alive(), head);
+        if (ec) {
+            refuse(http::status::bad_request, "Geçersiz HTTP isteği");
+            return;
+        }
+        busy_ = true;
+        served_ = true;
+        auto req = parser_->release();
+        const bool head = req.method() == http::verb::head;
+        const bool keepAlive = req.keep_alive();
+        std::optional<Response> res;
+        try {
+            res = route(req, keepAlive, head);
+        } catch (const std::exception& e) {
+            logServerError("http", e.what());
+            res = internalError();
+        }
+        if (res)
+            reply(std::move(*res), keepAlive, head);
     }
 
-    static Response simple(http::status status, const std::string& text,
-                           const char* type = "text/plain; charset=utf-8") {
-        Response res{status, 11};
-        res.set(http::field::content_type, type);
-        res.body() = text;
-        return res;
+    // A request refused before its body was read: the connection closes after the answer.
+    void refuse(http::status status, const char* text) {
+        bodyHold_.reset();
+        busy_ = true;
+        reply(simple(status, text), false);
     }
 
-    static Response json(http::status status, std::string body) {
-        Response res{status, 11};
-        res.set(http::field::content_type, "application/json; charset=utf-8");
-        res.body() = std::move(body);
-        return res;
-    }
-
-    Response handle(http::request<http::string_body>& req) {
+    // The answer, or nothing when the request went to the work pool (which answers later).
+    std::optional<Response> route(http::request<http::string_body>& req, bool keepAlive,
+                                  bool head) {
         const std::string target(req.target());
         const std::string path = target.substr(0, target.find('?'));
         if (path.rfind("/datasnap/", 0) == 0) {
             if (path.rfind(kCallPrefix, 0) != 0 || path.size() == kCallPrefix.size()) {
-                return json(
+                return jsonError(
                     http::status::not_found,
-                    errorBody(
-                        QStringLiteral("Bilinmeyen adres: %1").arg(QString::fromStdString(path))));
+                    QStringLiteral("Bilinmeyen adres: %1").arg(QString::fromStdString(path)));
             }
             if (req.method() != http::verb::post) {
-                Response r = json(http::status::method_not_allowed,
-                                  errorBody(QStringLiteral("Uzak metodlar POST ile çağrılır")));
+                Response r = jsonError(http::status::method_not_allowed,
+                                       QStringLiteral("Uzak metodlar POST ile çağrılır"));
                 r.set(http::field::allow, "POST");
                 return r;
             }
-            const std::string method = target.substr(kCallPrefix.size());
-            DispatchResult r = shared_->dispatcher.dispatch(method, std::move(req.body()), peer_);
-            return json(http::status(r.status), std::move(r.body));
+            return call(path.substr(kCallPrefix.size()), std::move(req.body()), keepAlive);
         }
         if (req.method() != http::verb::get && req.method() != http::verb::head) {
             Response r = simple(http::status::method_not_allowed, "İzin verilmeyen istek");
@@ -205,24 +287,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         if (path == "/" || path == "/index.html")
             return simple(http::status::ok, kHomePage, "text/html; charset=utf-8");
         if (path == "/resimgoster.ashx" && web.picture) {
-            const auto q = target.find("?id=");
-            long long id = -1;
-            if (q != std::string::npos) {
-                try {
-                    std::size_t used = 0;
-                    const std::string v = target.substr(q + 4);
-                    id = std::stoll(v, &used);
-                    if (used != v.size())
-                        id = -1;
-                } catch (...) {
-                    id = -1;
-                }
-            }
-            if (id >= 0) {
-                if (auto pic = web.picture(id))
-                    return simple(http::status::ok, pic->first, pic->second.c_str());
-            }
-            return simple(http::status::not_found, "Resim yok");
+            const long long id = pictureId(target);
+            if (id < 0)
+                return simple(http::status::not_found, "Resim yok");
+            auto shared = shared_;
+            runOnPool(
+                [shared, id] {
+                    if (auto pic = shared->web.picture(id))
+                        return simple(http::status::ok, pic->first, pic->second.c_str());
+                    return simple(http::status::not_found, "Resim yok");
+                },
+                keepAlive, head);
+            return std::nullopt;
         }
         if (path == "/exe/KaveltrimDornep.exe" && !web.updateFile.empty()) {
             std::ifstream f(web.updateFile, std::ios::binary);
@@ -234,12 +310,116 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return simple(http::status::not_found, "Bulunamadı");
     }
 
+    static long long pictureId(const std::string& target) {
+        const auto q = target.find("?id=");
+        if (q == std::string::npos)
+            return -1;
+        try {
+            std::size_t used = 0;
+            const std::string v = target.substr(q + 4);
+            const long long id = std::stoll(v, &used);
+            return used == v.size() ? id : -1;
+        } catch (...) {
+            return -1;
+        }
+    }
+
+    std::optional<Response> call(const std::string& method, std::string body, bool keepAlive) {
+        Dispatcher& d = shared_->dispatcher;
+        if (d.runsInline(method)) {
+            DispatchResult r = d.dispatch(method, std::move(body), peer_);
+            bodyHold_.reset();
+            return json(http::status(r.status), std::move(r.body));
+        }
+        auto shared = shared_;
+        auto text = std::make_shared<std::string>(std::move(body));
+        runOnPool(
+            [shared, method, text, peer = peer_] {
+                DispatchResult r = shared->dispatcher.dispatch(method, std::move(*text), peer);
+                return json(http::status(r.status), std::move(r.body));
+            },
+            keepAlive, false);
+        return std::nullopt;
+    }
+
+    // Hands the work to the pool; its answer is written from the session's strand. Meanwhile
+    // the connection is watched so that the work stops when the caller goes away.
+    void runOnPool(std::function<Response()> work, bool keepAlive, bool head) {
+        auto gone = std::make_shared<std::atomic<bool>>(false);
+        // The io threads keep running while the pool works for this session.
+        auto guard = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
+            shared_->ioc.get_executor());
+        auto job = [self = shared_from_this(), work = std::move(work), gone, guard,
+                    hold = std::move(bodyHold_), keepAlive, head]() mutable {
+            WorkBudget budget;
+            budget.deadline = Clock::now() + self->limits().callBudget;
+            budget.callerGone = gone;
+            budget.serverStopping = &self->shared_->stopping;
+            Response res;
+            if (budget.check() == WorkBudget::Stop::None) {
+                BudgetScope scope(budget);
+                try {
+                    res = work();
+                } catch (const std::exception& e) {
+                    logServerError("iş", e.what());
+                    res = internalError();
+                }
+            } else {
+                res = jsonError(http::status::service_unavailable,
+                                QStringLiteral("Sunucu kapanıyor; lütfen biraz sonra yeniden "
+                                               "bağlanın"));
+            }
+            hold.reset();
+            asio::post(self->stream_.get_executor(),
+                       [self, res = std::move(res), keepAlive, head]() mutable {
+                           self->finishPooled(std::move(res), keepAlive, head);
+                       });
+            guard.reset();
+        };
+        if (!shared_->pool.trySubmit(std::move(job))) {
+            reply(jsonError(http::status::service_unavailable,
+                            QStringLiteral("Sunucu şu anda çok yoğun; lütfen biraz sonra yeniden "
+                                           "deneyin")),
+                  keepAlive, head);
+            return;
+        }
+        callerGone_ = std::move(gone);
+        watchCaller();
+    }
+
+    // Readable while the answer is being computed: either the caller has closed (end of
+    // stream or reset: the work is stopped) or its next request is already coming.
+    void watchCaller() {
+        stream_.socket().async_wait(
+            tcp::socket::wait_read,
+            [self = shared_from_this(), gone = callerGone_](beast::error_code ec) {
+                if (ec || gone != self->callerGone_)
+                    return;
+                char c = 0;
+                const auto n =
+                    ::recv(self->stream_.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                    self->watchCaller();
+                    return;
+                }
+                if (n <= 0)
+                    gone->store(true);
+            });
+    }
+
+    void finishPooled(Response res, bool keepAlive, bool head) {
+        callerGone_.reset();
+        beast::error_code ec;
+        stream_.socket().cancel(ec);  // the watch
+        reply(std::move(res), keepAlive, head);
+    }
+
     // Writes the answer; the connection stays open for the next request only when both
     // sides want it and the server is not stopping.
     void reply(Response res, bool keepAlive, bool headOnly = false) {
         res.keep_alive(keepAlive && !shared_->stopping);
         res.prepare_payload();
-        stream_.expires_after(shared_->stopping ? kStopGrace : kIdleTimeout);
+        stream_.expires_after(shared_->stopping ? limits().stopGrace : limits().idleTimeout);
         if (headOnly) {
             // The headers of the GET answer, Content-Length included, without the body.
             auto sp = std::make_shared<http::response<http::empty_body>>(std::move(res.base()));
@@ -261,11 +441,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             close();
             return;
         }
-        read();
+        awaitRequest();
     }
 
     void close() {
         busy_ = false;
+        bodyHold_.reset();
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
         stream_.close();
@@ -275,14 +456,48 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::shared_ptr<Shared> shared_;
+    std::shared_ptr<BodyHold> bodyHold_;             // the body budget of the request being read
+    std::shared_ptr<std::atomic<bool>> callerGone_;  // set while the pool works for us
     std::string peer_;
-    bool busy_ = false;  // a request is being answered
+    bool busy_ = false;    // a request is being answered
+    bool served_ = false;  // a whole request has arrived on this connection
 };
 
+namespace {
+
+// A connection over the cap: a short 503, written without waiting, then closed.
+void turnAway(tcp::socket& s) {
+    static const std::string answer = [] {
+        const std::string body =
+            errorBody(QStringLiteral("Sunucu şu anda bağlantı sınırında; lütfen biraz sonra "
+                                     "yeniden deneyin"));
+        return "HTTP/1.1 503 Service Unavailable\r\n"
+               "Content-Type: application/json; charset=utf-8\r\n"
+               "Content-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    }();
+    beast::error_code ec;
+    s.non_blocking(true, ec);
+    s.write_some(asio::buffer(answer), ec);
+    s.shutdown(tcp::socket::shutdown_send, ec);
+    s.close(ec);
+}
+
+bool outOfResources(const beast::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory ||
+           (ec.category() == asio::error::get_system_category() && ec.value() == ENFILE);
+}
+
+}  // namespace
+
 HttpServer::HttpServer(Dispatcher& dispatcher, WebHostConfig web, const std::string& address,
-                       unsigned short port)
+                       unsigned short port, HttpLimits limits)
     : acceptor_(asio::make_strand(ioc_)),
-      shared_(std::make_shared<Shared>(dispatcher, std::move(web))) {
+      acceptPause_(acceptor_.get_executor()),
+      acceptBackoff_(kFirstAcceptPause),
+      pool_(std::make_unique<WorkPool>(limits.workers, limits.queueLimit)),
+      shared_(std::make_shared<Shared>(ioc_, dispatcher, std::move(web), limits, *pool_)) {
     const tcp::endpoint ep(asio::ip::make_address(address), port);
     acceptor_.open(ep.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -302,9 +517,31 @@ void HttpServer::accept() {
     acceptor_.async_accept(asio::make_strand(ioc_), [this](beast::error_code ec, tcp::socket s) {
         if (ec == asio::error::operation_aborted || !acceptor_.is_open())
             return;
-        if (!ec)
-            std::make_shared<HttpSession>(std::move(s), shared_)->run();
+        if (outOfResources(ec)) {
+            // Retrying at once would spin: the waiting connection stays in the backlog until
+            // a descriptor is free again.
+            acceptLater();
+            return;
+        }
+        acceptBackoff_ = kFirstAcceptPause;
+        if (!ec) {
+            if (shared_->connections.load() >= shared_->limits.maxConnections)
+                turnAway(s);
+            else
+                std::make_shared<HttpSession>(std::move(s), shared_)->run();
+        }
         accept();
+    });
+}
+
+void HttpServer::acceptLater() {
+    if (acceptBackoff_ == kFirstAcceptPause)
+        logServerError("accept", "dosya tanıtıcısı ya da bellek kalmadı; kabul bekletiliyor");
+    acceptPause_.expires_after(acceptBackoff_);
+    acceptBackoff_ = std::min(acceptBackoff_ * 2, kLongestAcceptPause);
+    acceptPause_.async_wait([this](beast::error_code ec) {
+        if (!ec && acceptor_.is_open())
+            accept();
     });
 }
 
@@ -321,6 +558,7 @@ void HttpServer::stop() {
     asio::post(acceptor_.get_executor(), [this] {
         beast::error_code ec;
         acceptor_.close(ec);
+        acceptPause_.cancel();
     });
     std::vector<std::shared_ptr<HttpSession>> live;
     {
@@ -333,10 +571,12 @@ void HttpServer::stop() {
     for (const auto& s : live)
         s->shutdown();
     live.clear();
-    // run() returns once the last session has closed.
+    // run() returns once the last session has closed; the pool has handed back every answer
+    // by then (a session waiting for one keeps run() going).
     for (auto& t : threads_)
         t.join();
     threads_.clear();
+    pool_->stop();
 }
 
 }  // namespace kv::server

@@ -4,7 +4,9 @@
 
 #include "BasketMethods.h"
 #include "Dispatcher.h"
+#include "StockSearch.h"
 #include "Storage.h"
+#include "TextLimits.h"
 
 namespace kv::server {
 
@@ -20,26 +22,44 @@ void writeRecord(Call& c, const R& r) {
     r.writeJson(c.result(), id);
 }
 
-// The sixteen request fields as named on the wire, for the outbox.
+// The request fields as named on the wire, for the outbox; each within its limit.
 MailRow mailFrom(Call& c, const QString& tur) {
     MailRow m;
     m.tur = tur;
     m.kimlik = c.text(0);
     m.baslik = c.text(1);
     for (std::size_t i = 0; i < c.spec().paramCount; ++i) {
-        m.alanlar.emplace_back(QString::fromUtf8(c.spec().params[i].name.data(),
-                                                 qsizetype(c.spec().params[i].name.size())),
-                               c.text(i));
+        const std::string_view name = c.spec().params[i].name;
+        const QString field = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        const QString value = c.text(i);
+        const int limit = name == "baslik" ? kMaxMailSubject
+                          : name == "konu" ? kMaxMailText
+                                           : kMaxRequestField;
+        requireStorableText(value, QStringLiteral("\"%1\" alanı").arg(field), limit);
+        m.alanlar.emplace_back(field, value);
     }
     return m;
+}
+
+// The texts of a login record that the session log keeps.
+void requireLoggableRecord(const remote::TSonucBilgisi& b) {
+    const std::pair<QString, const char*> fields[] = {
+        {b.BILGISAYARID(), "İstasyon kimliği"},
+        {b.BilgiSayarAdi(), "Bilgisayar adı"},
+        {b.BilgisayarKullanici(), "Bilgisayar kullanıcısı"},
+        {b.Icip(), "İç IP adresi"},
+        {b.Disip(), "Dış IP adresi"}};
+    for (const auto& [value, what] : fields)
+        requireStorableText(value, QString::fromUtf8(what), kMaxSessionField);
 }
 
 }  // namespace
 
 void registerMethods(Dispatcher& d) {
-    d.add("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
+    // The two methods without storage answer on the transport's thread.
+    d.addInline("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
 
-    d.add("ReverseString", [](Call& c) {
+    d.addInline("ReverseString", [](Call& c) {
         const QString s = c.text(0);
         // By code points, so letters outside the basic plane stay whole.
         std::u32string u = s.toStdU32String();
@@ -63,6 +83,7 @@ void registerMethods(Dispatcher& d) {
     d.add("CikisGonder", [](Call& c) {
         // The notice of a client that has no login record any more is still welcome.
         if (auto b = c.record<remote::TSonucBilgisi>(0)) {
+            requireLoggableRecord(*b);
             c.storage().logSession(*b, QStringLiteral("cikis"), c.peer());
         }
     });
@@ -79,7 +100,10 @@ void registerMethods(Dispatcher& d) {
         const auto bilgi = c.record<remote::TSonucBilgisi>(1);
         if (!bilgi)
             throw MethodError(QStringLiteral("Arama için giriş bilgisi gerekli"));
-        c.storage().stockSearch(c.text(0), bilgi->CARINO(), c.result());
+        const QString text = c.text(0);
+        if (const QString problem = searchTextProblem(text); !problem.isEmpty())
+            throw RequestError(problem);
+        c.storage().stockSearch(text, bilgi->CARINO(), c.result());
     });
 
     d.add("YenilerVer", [](Call& c) { c.storage().newItems(c.int32(0), c.result()); });

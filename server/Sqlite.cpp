@@ -1,14 +1,57 @@
 #include "Sqlite.h"
 
+#include <algorithm>
+#include <thread>
+
+#include "WorkBudget.h"
+
 namespace kv::server {
 
 namespace {
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw DbError(what + ": " + (db ? sqlite3_errmsg(db) : "?"));
+    throw DbError(what + ": " + (db ? sqlite3_errmsg(db) : "?"),
+                  db ? sqlite3_errcode(db) & 0xff : SQLITE_ERROR);
 }
+
+// Called by SQLite every kProgressSteps virtual machine steps; non-zero interrupts the
+// statement. Only reads outside a transaction are stopped, so a write never ends half-way
+// between its statements (the transaction guard would roll it back, but a commit must not be
+// torn from its caller's answer either).
+constexpr int kProgressSteps = 1000;
+int checkBudget(void* handle) {
+    WorkBudget* b = currentWorkBudget();
+    if (!b || !sqlite3_get_autocommit(static_cast<sqlite3*>(handle)))
+        return 0;
+    return b->check() != WorkBudget::Stop::None ? 1 : 0;
+}
+
+// Called by SQLite while another connection holds the lock this one needs; non-zero waits and
+// tries again. The wait ends when the lock timeout is over, or at once when the caller has
+// gone away or the server is stopping: the write is then given up with SQLITE_BUSY.
+int waitForLock(void* self, int attempt) {
+    return static_cast<Database*>(self)->keepWaitingForLock(attempt) ? 1 : 0;
+}
+
 }  // namespace
 
-Database::Database(const std::string& path, bool create) {
+bool Database::keepWaitingForLock(int attempt) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (attempt == 0)
+        lockWaitStart_ = now;
+    if (now - lockWaitStart_ >= milliseconds(lockTimeoutMs_))
+        return false;
+    if (WorkBudget* b = currentWorkBudget(); b && b->check(false) != WorkBudget::Stop::None)
+        return false;
+    // Short naps, so that a caller leaving or the server stopping is noticed soon.
+    static constexpr int kNapsMs[] = {1, 2, 5, 10, 20};
+    std::this_thread::sleep_for(milliseconds(kNapsMs[std::min(attempt, 4)]));
+    return true;
+}
+
+Database::Database(const std::string& path, bool create, int lockTimeoutMs)
+    : lockTimeoutMs_(lockTimeoutMs) {
     const int flags =
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -18,7 +61,8 @@ Database::Database(const std::string& path, bool create) {
         db_ = nullptr;
         throw DbError(msg + ": " + detail);
     }
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_handler(db_, &waitForLock, this);
+    sqlite3_progress_handler(db_, kProgressSteps, &checkBudget, db_);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
@@ -35,10 +79,11 @@ Statement Database::prepare(std::string_view sql) {
 void Database::exec(std::string_view sql) {
     char* err = nullptr;
     const std::string s(sql);
-    if (sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+    const int rc = sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
         const std::string msg = err ? err : "?";
         sqlite3_free(err);
-        throw DbError("SQL hatası: " + msg);
+        throw DbError("SQL hatası: " + msg, rc & 0xff);
     }
 }
 

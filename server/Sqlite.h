@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -12,17 +13,30 @@
 
 namespace kv::server {
 
+// A failed SQLite call; what() is for the server's log only (it may quote SQL), code() the
+// primary result code (SQLITE_BUSY, SQLITE_INTERRUPT, SQLITE_FULL, ...).
 class DbError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit DbError(const std::string& what, int code = SQLITE_ERROR)
+        : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+
+  private:
+    int code_;
 };
+
+// How long a connection waits for another one's write lock before giving up with
+// SQLITE_BUSY.
+inline constexpr int kDefaultLockTimeoutMs = 5000;
 
 class Statement;
 
 class Database {
   public:
-    // Opens (creating when asked) the file, in WAL mode with foreign keys on.
-    Database(const std::string& path, bool create);
+    // Opens (creating when asked) the file, in WAL mode with foreign keys on. A read outside a
+    // transaction stops with SQLITE_INTERRUPT once the budget of the thread's call
+    // (WorkBudget.h) runs out; writes always run to their commit or rollback.
+    Database(const std::string& path, bool create, int lockTimeoutMs = kDefaultLockTimeoutMs);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -34,8 +48,13 @@ class Database {
     int changes() const { return sqlite3_changes(db_); }
     sqlite3* handle() const { return db_; }
 
+    // Whether to go on waiting for another connection's lock (attempt 0 starts a wait).
+    bool keepWaitingForLock(int attempt);
+
   private:
     sqlite3* db_ = nullptr;
+    int lockTimeoutMs_;
+    std::chrono::steady_clock::time_point lockWaitStart_;
 };
 
 class Statement {

@@ -145,7 +145,8 @@ std::string s8(const QString& s) {
 // A small pool of connections: one per thread that works at a time.
 class Pool {
   public:
-    explicit Pool(std::string path) : path_(std::move(path)) {}
+    Pool(std::string path, int lockTimeoutMs)
+        : path_(std::move(path)), lockTimeoutMs_(lockTimeoutMs) {}
     class Lease {
       public:
         Lease(Pool& p, std::unique_ptr<Database> db) : p_(p), db_(std::move(db)) {}
@@ -167,7 +168,7 @@ class Pool {
             }
         }
         if (!db)
-            db = std::make_unique<Database>(path_, false);
+            db = std::make_unique<Database>(path_, false, lockTimeoutMs_);
         return Lease(*this, std::move(db));
     }
 
@@ -177,13 +178,14 @@ class Pool {
         free_.push_back(std::move(db));
     }
     std::string path_;
+    int lockTimeoutMs_;
     std::mutex m_;
     std::vector<std::unique_ptr<Database>> free_;
 };
 
 class SqliteStorage : public Storage {
   public:
-    explicit SqliteStorage(const std::string& path) : pool_(path) {}
+    SqliteStorage(const std::string& path, int lockTimeoutMs) : pool_(path, lockTimeoutMs) {}
 
     int expectedClientVersion() override {
         auto db = pool_.acquire();
@@ -529,12 +531,13 @@ int schemaVersion() {
     return int(std::size(kMigrations));
 }
 
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create) {
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create,
+                                           int lockTimeoutMs) {
     {
         Database db(path, create);
         migrate(db);
     }
-    return std::make_unique<SqliteStorage>(path);
+    return std::make_unique<SqliteStorage>(path, lockTimeoutMs);
 }
 
 }  // namespace kv::server

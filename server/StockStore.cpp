@@ -94,7 +94,7 @@ QString phrase(const QString& s) {
 int writeStockSearch(Database& db, const QString& text, int carino, remote::JsonWriter& w) {
     const QString code = normalizeCode(text);
     QStringList words;
-    for (const QString& word : foldedWords(text)) {
+    for (const QString& word : searchWords(text)) {
         // The index works on three letters at a time: a shorter word ("ON" of "ön") is looked
         // for as a whole word, between the blanks around it.
         words << phrase(word.size() >= 3 ? word : QLatin1Char(' ') + word + QLatin1Char(' '));

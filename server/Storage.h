@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BasketStore.h"
+#include "Sqlite.h"
 #include "remote/baglantiu.h"
 #include "remote/mobilstokunit.h"
 
@@ -81,8 +82,10 @@ class Storage {
     virtual std::vector<MailRow> outbox() = 0;
 };
 
-// Opens (creating and migrating when asked) an SQLite store.
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create);
+// Opens (creating and migrating when asked) an SQLite store whose connections wait at most
+// lockTimeoutMs for another writer's lock (then the call fails with SQLITE_BUSY).
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create,
+                                           int lockTimeoutMs = kDefaultLockTimeoutMs);
 
 // Schema version after all migrations.
 int schemaVersion();

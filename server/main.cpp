@@ -1,5 +1,6 @@
 // kaveltrim-server: the reference application server and its administration commands.
 #include <pthread.h>
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "DemoData.h"
 #include "Dispatcher.h"
@@ -27,7 +29,10 @@ const char* const kUsage =
     "Kullanım:\n"
     "  kaveltrim-server init-demo --db DOSYA [--items N] [--seed S] [--force]\n"
     "  kaveltrim-server serve --db DOSYA [--listen ADRES] [--port N] [--threads N]\n"
-    "                         [--update-file DOSYA]\n"
+    "                         [--update-file DOSYA] [--workers N] [--queue N]\n"
+    "                         [--max-connections N] [--body-budget-kb N]\n"
+    "                         [--request-timeout-ms N] [--idle-timeout-ms N]\n"
+    "                         [--call-budget-ms N] [--lock-timeout-ms N] [--stop-grace-ms N]\n"
     "  kaveltrim-server list-users --db DOSYA\n"
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
@@ -44,8 +49,24 @@ struct Args {
 
 // Options that take a value; any other "--name" is a flag.
 bool takesValue(const std::string& o) {
-    static const char* const kValued[] = {"--db", "--items", "--seed",    "--listen",     "--port",
-                                          "--id", "--user",  "--threads", "--update-file"};
+    static const char* const kValued[] = {"--db",
+                                          "--items",
+                                          "--seed",
+                                          "--listen",
+                                          "--port",
+                                          "--id",
+                                          "--user",
+                                          "--threads",
+                                          "--update-file",
+                                          "--workers",
+                                          "--queue",
+                                          "--max-connections",
+                                          "--body-budget-kb",
+                                          "--request-timeout-ms",
+                                          "--idle-timeout-ms",
+                                          "--call-budget-ms",
+                                          "--lock-timeout-ms",
+                                          "--stop-grace-ms"};
     for (const char* v : kValued) {
         if (o == v)
             return true;
@@ -128,18 +149,72 @@ int initDemo(const Args& a, const std::string& db) {
     return 0;
 }
 
-int serve(const Args& a, const std::string& db) {
-    long long port = 9090, threads = 4;
-    if (a.options.count("--port") && !toInt(a.options.at("--port"), 0, 65535, port)) {
-        return fail("--port 0 ile 65535 arasında olmalı");
+// The soft descriptor limit raised to the hard one; returns the limit now in force.
+rlim_t raiseDescriptorLimit() {
+    rlimit r{};
+    if (getrlimit(RLIMIT_NOFILE, &r) != 0)
+        return 1024;
+    if (r.rlim_cur < r.rlim_max) {
+        rlimit raised = r;
+        raised.rlim_cur = r.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            r = raised;
     }
-    if (a.options.count("--threads") && !toInt(a.options.at("--threads"), 1, 64, threads)) {
-        return fail("--threads 1 ile 64 arasında olmalı");
+    return r.rlim_cur;
+}
+
+// Connections the descriptor limit leaves room for: the standard streams, the event loop,
+// the listening socket and two or three files per database connection stay free, so that a
+// full house of connections never starves the server of the descriptors it works with.
+std::size_t connectionRoom(rlim_t limit, long long workers) {
+    const rlim_t reserved = 32 + 3 * rlim_t(workers);
+    return limit > reserved + 1 ? std::size_t(std::min<rlim_t>(limit - reserved, 1000000)) : 1;
+}
+
+int serve(const Args& a, const std::string& db) {
+    HttpLimits limits;
+    long long port = 9090, threads = 4, workers = limits.workers,
+              queue = (long long)limits.queueLimit, connections = 0,
+              bodyBudgetKb = (long long)(limits.bodyBudget / 1024),
+              requestMs = limits.requestTimeout.count(), idleMs = limits.idleTimeout.count(),
+              budgetMs = limits.callBudget.count(), lockMs = kDefaultLockTimeoutMs,
+              graceMs = limits.stopGrace.count();
+    const struct {
+        const char* name;
+        long long lo, hi;
+        long long* value;
+    } numbers[] = {
+        {"--port", 0, 65535, &port},
+        {"--threads", 1, 64, &threads},
+        {"--workers", 1, 64, &workers},
+        {"--queue", 1, 100000, &queue},
+        {"--max-connections", 1, 1000000, &connections},
+        {"--body-budget-kb", 1024, 64 * 1024 * 1024, &bodyBudgetKb},
+        {"--request-timeout-ms", 100, 3600000, &requestMs},
+        {"--idle-timeout-ms", 100, 86400000, &idleMs},
+        {"--call-budget-ms", 10, 3600000, &budgetMs},
+        {"--lock-timeout-ms", 0, 600000, &lockMs},
+        {"--stop-grace-ms", 100, 600000, &graceMs},
+    };
+    for (const auto& n : numbers) {
+        if (a.options.count(n.name) && !toInt(a.options.at(n.name), n.lo, n.hi, *n.value)) {
+            return fail(std::string(n.name) + " " + std::to_string(n.lo) + " ile " +
+                        std::to_string(n.hi) + " arasında olmalı");
+        }
     }
     const std::string listen = a.options.count("--listen") ? a.options.at("--listen") : "127.0.0.1";
     if (!QFileInfo::exists(QString::fromStdString(db))) {
         return fail("Veritabanı yok: " + db + " (önce init-demo)");
     }
+    const std::size_t room = connectionRoom(raiseDescriptorLimit(), workers);
+    limits.maxConnections = connections > 0 ? std::min(std::size_t(connections), room) : room;
+    limits.workers = int(workers);
+    limits.queueLimit = std::size_t(queue);
+    limits.bodyBudget = std::size_t(bodyBudgetKb) * 1024;
+    limits.requestTimeout = std::chrono::milliseconds(requestMs);
+    limits.idleTimeout = std::chrono::milliseconds(idleMs);
+    limits.callBudget = std::chrono::milliseconds(budgetMs);
+    limits.stopGrace = std::chrono::milliseconds(graceMs);
 
     // The signals are taken by this thread alone, with sigwait below.
     sigset_t set;
@@ -148,7 +223,7 @@ int serve(const Args& a, const std::string& db) {
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
-    auto storage = openSqliteStorage(db, false);
+    auto storage = openSqliteStorage(db, false, int(lockMs));
     Dispatcher dispatcher(*storage);
     registerMethods(dispatcher);
     WebHostConfig web;
@@ -162,12 +237,19 @@ int serve(const Args& a, const std::string& db) {
         const Picture pic = drawStockPicture(stokno, *group);
         return std::make_pair(pic.bytes.toStdString(), pic.contentType.toStdString());
     };
-    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port));
+    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits);
     server.start(int(threads));
     std::cout << "listening on " << listen << ":" << server.port() << std::endl;
 
     int sig = 0;
     sigwait(&set, &sig);
+    // Whatever still runs when the grace is over, the process ends (SQLite's journal keeps
+    // the database whole; an unfinished write is rolled back on the next start).
+    std::thread([grace = limits.stopGrace] {
+        std::this_thread::sleep_for(grace + std::chrono::seconds(1));
+        std::cerr << "Sunucu süresi içinde durmadı; kapatılıyor" << std::endl;
+        std::_Exit(1);
+    }).detach();
     server.stop();
     std::cerr << "Sunucu durduruldu" << std::endl;
     return 0;

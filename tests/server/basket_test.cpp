@@ -116,7 +116,8 @@ TEST_F(Basket, LineAmountsAreComputedInWholeKurusHalvesUp) {
         {{1, 0.05, 10, 20}, 0.05, 0.01, 0.04, 0.04, 0.01},          // half a kuruş up
         {{7, 0.35, 0, 18}, 2.45, 0.00, 0.35, 2.45, 0.44},
         {{2, 12.34, 100, 20}, 24.68, 24.68, 0.00, 0.00, 0.00},
-        {{2.5, 3.33, 0, 20}, 8.33, 0.00, 3.33, 8.33, 1.67},  // 8,325 and 1,666
+        {{2.5, 3.33, 0, 20}, 8.33, 0.00, 3.33, 8.33, 1.67},   // 8,325 and 1,666
+        {{0.01, 12.5, 0, 20}, 0.13, 0.00, 12.5, 0.13, 0.03},  // the least quantity: 0,125 up
     };
     for (const Case& c : cases)
         ASSERT_EQ(add(c.line), 1);
@@ -195,6 +196,10 @@ TEST_F(Basket, BadLinesAreRefusedAndChangeNothing) {
         {"quantity 0", {0, 100, 0, 20}, kDealer, -1, -1},
         {"negative quantity", {-1, 100, 0, 20}, kDealer, -1, -1},
         {"absurd quantity", {1e9, 100, 0, 20}, kDealer, -1, -1},
+        // Quantities are whole hundredths, so that an amount is rounded to the kuruş once.
+        {"vanishing quantity", {1e-300, 100, 0, 20}, kDealer, -1, -1},
+        {"quantity below a hundredth", {0.001, 100, 0, 20}, kDealer, -1, -1},
+        {"quantity finer than hundredths", {1.005, 100, 0, 20}, kDealer, -1, -1},
         {"negative price", {1, -0.01, 0, 20}, kDealer, -1, -1},
         {"discount below 0", {1, 100, -1, 20}, kDealer, -1, -1},
         {"discount above 100", {1, 100, 100.5, 20}, kDealer, -1, -1},

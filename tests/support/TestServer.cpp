@@ -1,26 +1,29 @@
 #include "support/TestServer.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace kv::test {
 
 namespace {
 
-// The demo database is made once per test program and copied for every server.
-QString templateDatabase() {
+// The demo database is made once per size and test program and copied for every server.
+QString templateDatabase(int items) {
     static QTemporaryDir dir;
-    static QString path;
+    static std::map<int, QString> paths;
+    QString& path = paths[items];
     if (path.isEmpty()) {
-        const QString p = dir.filePath(QStringLiteral("demo.db"));
+        const QString p = dir.filePath(QStringLiteral("demo-%1.db").arg(items));
         QProcess init;
         init.start(QStringLiteral(KV_SERVER_EXE),
                    {QStringLiteral("init-demo"), QStringLiteral("--db"), p,
-                    QStringLiteral("--items"), QStringLiteral("2000")});
+                    QStringLiteral("--items"), QString::number(items)});
         const bool finished = init.waitForFinished(120000);
         if (!finished || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0) {
             ADD_FAILURE() << "init-demo failed: " << init.readAllStandardError().toStdString();
@@ -32,9 +35,9 @@ QString templateDatabase() {
 
 }  // namespace
 
-TestServer::TestServer() {
+TestServer::TestServer(int items) {
     const QString db = dbPath();
-    if (!QFile::copy(templateDatabase(), db))
+    if (!QFile::copy(templateDatabase(items), db))
         ADD_FAILURE() << "could not copy the demo database";
 }
 
@@ -44,6 +47,14 @@ TestServer::~TestServer() {
 
 bool TestServer::running() const {
     return proc_ && proc_->state() == QProcess::Running;
+}
+
+qint64 TestServer::pid() const {
+    return proc_ ? proc_->processId() : 0;
+}
+
+void TestServer::setDescriptorLimit(quint64 soft, quint64 hard) {
+    descriptorLimit_ = std::make_pair(soft, hard);
 }
 
 void TestServer::start(const QStringList& extraArgs) {
@@ -58,6 +69,10 @@ void TestServer::start(const QStringList& extraArgs) {
                      QStringLiteral("--port"),
                      port_ ? QString::number(port_) : QStringLiteral("0")};
     args += extraArgs;
+    if (descriptorLimit_) {
+        const rlimit limit{rlim_t(descriptorLimit_->first), rlim_t(descriptorLimit_->second)};
+        proc_->setChildProcessModifier([limit] { setrlimit(RLIMIT_NOFILE, &limit); });
+    }
     proc_->start(QStringLiteral(KV_SERVER_EXE), args);
     ASSERT_TRUE(proc_->waitForStarted(10000)) << "kaveltrim-server did not start";
     QByteArray out;

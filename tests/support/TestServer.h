@@ -24,7 +24,9 @@ inline constexpr const char* kBdmWorkstation = "KVDEMO-BDM";          // BDM / 6
 
 class TestServer {
   public:
-    TestServer();
+    // A server on a copy of the demo database with `items` catalogue items (one database per
+    // size and test program).
+    explicit TestServer(int items = 2000);
     ~TestServer();
 
     // Starts serving (on a fresh demo database the first time, on the same one afterwards).
@@ -33,6 +35,9 @@ class TestServer {
     int stop();
     void kill();  // SIGKILL
     bool running() const;
+    qint64 pid() const;
+    // The descriptor limit (soft, hard) the server is started with from the next start on.
+    void setDescriptorLimit(quint64 soft, quint64 hard);
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return port_; }
@@ -48,6 +53,7 @@ class TestServer {
     QTemporaryDir dir_;
     std::unique_ptr<QProcess> proc_;
     int port_ = 0;
+    std::optional<std::pair<quint64, quint64>> descriptorLimit_;
 };
 
 // Per-test folders for the client's data, documents and desktop, set through the
