@@ -3,9 +3,7 @@
 // relay that holds chosen answers back, and checks how that process ends.
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +11,7 @@
 #include "app/TForm1.h"
 #include "app/Tgirisform.h"
 #include "platform/CountBadgeTabBar.h"
+#include "support/ChildProcess.h"
 #include "support/DialogWatcher.h"
 #include "support/HoldingRelay.h"
 #include "support/TestServer.h"
@@ -83,25 +82,20 @@ TEST(ProgramEnd, QuittingWithCallsInFlightEndsAtOnceWithCodeZero) {
     env.set("KAVELTRIM_SERVER_PORT", QString::number(relay.serverPort()));
     env.set(kChildVariable, QStringLiteral("1"));
 
-    QProcess client;
-    client.setProgram(QCoreApplication::applicationFilePath());
-    client.setArguments({QStringLiteral("--gtest_filter=ProgramEnd.Client")});
-    client.start();
-    ASSERT_TRUE(client.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
+    test::ChildProcess client;
+    ASSERT_TRUE(client.start(QCoreApplication::applicationFilePath(),
+                             {QStringLiteral("--gtest_filter=ProgramEnd.Client")}));
     // The event loop keeps running here for the relay while the client works.
-    const bool ended =
-        QTest::qWaitFor([&] { return client.state() == QProcess::NotRunning; }, 60000);
+    const bool ended = client.waitForFinished(60000, [] { QTest::qWait(10); });
     if (!ended) {
         client.kill();
-        client.waitForFinished();
+        client.waitForFinished(5000);
     }
-    const QString out = QString::fromLocal8Bit(client.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(client.readAllStandardError());
+    const QString out = QString::fromLocal8Bit(client.standardOutput());
+    const QString err = QString::fromLocal8Bit(client.standardError());
     ASSERT_TRUE(ended) << "the client hung\n" << out.toStdString() << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("closing"))) << out.toStdString();
-    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_FALSE(client.crashed()) << err.toStdString();
     EXPECT_EQ(client.exitCode(), 0) << out.toStdString() << err.toStdString();
     for (const char* report : {"AddressSanitizer", "LeakSanitizer", "ThreadSanitizer",
                                "runtime error:", "Must construct"}) {

@@ -1,7 +1,6 @@
 #include "support/TestServer.h"
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -20,13 +19,13 @@ QString templateDatabase(int items) {
     QString& path = paths[items];
     if (path.isEmpty()) {
         const QString p = dir.filePath(QStringLiteral("demo-%1.db").arg(items));
-        QProcess init;
+        ChildProcess init;
         init.start(QStringLiteral(KV_SERVER_EXE),
                    {QStringLiteral("init-demo"), QStringLiteral("--db"), p,
                     QStringLiteral("--items"), QString::number(items)});
         const bool finished = init.waitForFinished(120000);
-        if (!finished || init.exitStatus() != QProcess::NormalExit || init.exitCode() != 0) {
-            ADD_FAILURE() << "init-demo failed: " << init.readAllStandardError().toStdString();
+        if (!finished || init.crashed() || init.exitCode() != 0) {
+            ADD_FAILURE() << "init-demo failed: " << init.standardError().toStdString();
         }
         path = p;
     }
@@ -46,11 +45,11 @@ TestServer::~TestServer() {
 }
 
 bool TestServer::running() const {
-    return proc_ && proc_->state() == QProcess::Running;
+    return proc_ && proc_->running();
 }
 
 qint64 TestServer::pid() const {
-    return proc_ ? proc_->processId() : 0;
+    return proc_ ? proc_->pid() : 0;
 }
 
 void TestServer::setDescriptorLimit(quint64 soft, quint64 hard) {
@@ -59,8 +58,7 @@ void TestServer::setDescriptorLimit(quint64 soft, quint64 hard) {
 
 void TestServer::start(const QStringList& extraArgs) {
     stop();
-    proc_ = std::make_unique<QProcess>();
-    proc_->setProcessChannelMode(QProcess::SeparateChannels);
+    proc_ = std::make_unique<ChildProcess>();
     QStringList args{QStringLiteral("serve"),
                      QStringLiteral("--db"),
                      dbPath(),
@@ -69,36 +67,40 @@ void TestServer::start(const QStringList& extraArgs) {
                      QStringLiteral("--port"),
                      port_ ? QString::number(port_) : QStringLiteral("0")};
     args += extraArgs;
+    QString program = QStringLiteral(KV_SERVER_EXE);
     if (descriptorLimit_) {
-        const rlimit limit{rlim_t(descriptorLimit_->first), rlim_t(descriptorLimit_->second)};
-        proc_->setChildProcessModifier([limit] { setrlimit(RLIMIT_NOFILE, &limit); });
+        // The limit is set between the start and the server's own code by util-linux's prlimit,
+        // which runs the server in its own place.
+        args.prepend(program);
+        args.prepend(QStringLiteral("--"));
+        args.prepend(QStringLiteral("--nofile=%1:%2")
+                         .arg(descriptorLimit_->first)
+                         .arg(descriptorLimit_->second));
+        program = QStringLiteral("/usr/bin/prlimit");
     }
-    proc_->start(QStringLiteral(KV_SERVER_EXE), args);
-    ASSERT_TRUE(proc_->waitForStarted(10000)) << "kaveltrim-server did not start";
-    QByteArray out;
+    ASSERT_TRUE(proc_->start(program, args)) << "kaveltrim-server did not start";
     static const QRegularExpression re(QStringLiteral("listening on [0-9.]+:(\\d+)"));
-    while (true) {
-        if (!proc_->waitForReadyRead(20000)) {
-            FAIL() << "kaveltrim-server did not report its port: "
-                   << proc_->readAllStandardError().toStdString();
-        }
-        out += proc_->readAllStandardOutput();
-        const auto m = re.match(QString::fromUtf8(out));
-        if (m.hasMatch()) {
-            port_ = m.captured(1).toInt();
-            return;
-        }
-    }
+    int port = 0;
+    const bool reported = proc_->waitForOutput(
+        [&](const QByteArray& out) {
+            const auto m = re.match(QString::fromUtf8(out));
+            port = m.hasMatch() ? m.captured(1).toInt() : 0;
+            return port != 0;
+        },
+        20000);
+    ASSERT_TRUE(reported) << "kaveltrim-server did not report its port: "
+                          << proc_->standardError().toStdString();
+    port_ = port;
 }
 
 int TestServer::stop() {
     if (!proc_)
         return -1;
     int code = -1;
-    if (proc_->state() == QProcess::Running) {
+    if (proc_->running()) {
         proc_->terminate();
         if (proc_->waitForFinished(30000)) {
-            if (proc_->exitStatus() == QProcess::NormalExit)
+            if (!proc_->crashed())
                 code = proc_->exitCode();
         } else {
             ADD_FAILURE() << "kaveltrim-server did not stop on SIGTERM";
@@ -119,7 +121,7 @@ void TestServer::kill() {
 }
 
 QString TestServer::admin(const QStringList& args, int* exitCode) const {
-    QProcess p;
+    ChildProcess p;
     QStringList all = args;
     all.insert(1, QStringLiteral("--db"));
     all.insert(2, dbPath());
@@ -127,7 +129,7 @@ QString TestServer::admin(const QStringList& args, int* exitCode) const {
     p.waitForFinished(30000);
     if (exitCode)
         *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    return QString::fromUtf8(p.standardOutput());
 }
 
 QString TestServer::query(const QString& sql) const {

@@ -3,13 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <QProcess>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+#include "support/ChildProcess.h"
 
 namespace kv::test {
 
@@ -51,7 +52,7 @@ class TestServer {
 
   private:
     QTemporaryDir dir_;
-    std::unique_ptr<QProcess> proc_;
+    std::unique_ptr<ChildProcess> proc_;
     int port_ = 0;
     std::optional<std::pair<quint64, quint64>> descriptorLimit_;
 };
