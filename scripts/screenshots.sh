@@ -18,7 +18,7 @@ port=$(sed -n 's/.*:\([0-9]*\)$/\1/p' "$tmp/server.log" | head -1)
 export KAVELTRIM_SERVER_HOST=127.0.0.1 KAVELTRIM_SERVER_PORT=$port
 export KAVELTRIM_WEB_URL=http://127.0.0.1:$port/ KAVELTRIM_IP_URL=http://127.0.0.1:$port/ip.php
 export KAVELTRIM_WORKSTATION_ID=KVDEMO-BAYI-0 KAVELTRIM_DATA_DIR=$tmp/veri LANG=tr_TR.UTF-8
-# Signs in as the demo dealer, then searches; wide on 1440 pixels, narrow on 1152.
+# Signs in as the demo dealer, then searches; wide on 1440 pixels, narrow on 1152 and 1024.
 shoot() {
   local size=$1 first=$2 search=$3
   xvfb-run -a -s "-screen 0 ${size}x24" bash -c "
@@ -32,6 +32,8 @@ shoot() {
 }
 shoot 1440x900 1 stok-listesi-genis.png
 shoot 1152x864 '' stok-listesi-dar.png
+# A 1024 x 768 screen: the tabs take two rows and the whole window stays on the screen.
+shoot 1024x768 '' stok-listesi-1024.png
 
 # The basket errand on 1440 x 900: two items put into the basket (the first through the stock
 # item window with the quantity 2), delivery, cargo type, company and a note chosen, "Gönder".

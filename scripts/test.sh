@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in Release and runs every test through CTest.
 # With CI=true it also builds and runs the whole suite once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the tests of the background calls, the list tabs and the
+# program's end under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,4 +22,15 @@ if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+fi
+
+if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
+  tsan_tests=(common_callpatterns_test catalogue_stocklist_test app_mainwindow_test app_exit_test)
+  # The server under test is the Release build's; the checker watches the client's threads.
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON \
+    -DKV_BUILD_BENCH=OFF -DKV_TEST_SERVER="$root/build/bin/kaveltrim-server" >/dev/null
+  cmake --build "$root/build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
+  export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
+  ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure \
+    -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd))\.'
 fi

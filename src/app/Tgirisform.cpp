@@ -201,10 +201,11 @@ void Tgirisform::Devamet(const QString& adres) {
     settings::sunucuAdresiniAyarla(*bagim);
     settings::setResimAdresi(settings::webAdresi() + QStringLiteral("resimgoster.ashx?id="));
 
-    // The worker fills the login record while the UI thread waits for the continuation.
+    // The worker fills a copy of the login record; the copy becomes the record on the UI
+    // thread, so nothing the window owns is written from the worker.
     auto basarili = std::make_shared<bool>(false);
+    auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
-    remote::TSonucBilgisi* kayit = Bilgim;
     const QString kimlik = idsi;
     const QString ipUrl = settings::ipAdresi();
     platform::runInBackground(
@@ -229,7 +230,11 @@ void Tgirisform::Devamet(const QString& adres) {
             kayit->setDisip(identity::DisIpAl(ipUrl));
             *basarili = true;
         },
-        [this, basarili] { girisBitti(*basarili); });
+        [this, basarili, kayit] {
+            if (*basarili)
+                *Bilgim = *kayit;
+            girisBitti(*basarili);
+        });
 }
 
 void Tgirisform::girisBitti(bool basarili) {
