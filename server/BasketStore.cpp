@@ -10,8 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include "TableWriter.h"
-
 namespace kv::server {
 
 namespace {
@@ -94,7 +92,7 @@ void pauseForTest(std::string_view phase) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-// A basket line with its item and account, in the columns of kLineColumns.
+// A basket line with its item and account, in the columns of basketLineColumns().
 const char* const kLineSelect = R"sql(
 SELECT l.sirano, NULL, NULL, l.carino, c.carikod, c.cariadi,
        julianday(date(l.zaman)) - 2415018.5, time(l.zaman), julianday(l.zaman) - 2415018.5,
@@ -115,65 +113,9 @@ LEFT JOIN kullanicilar k ON k.sirano = l.verenid
 WHERE l.carino = ?1
 ORDER BY l.sirano)sql";
 
-const std::vector<TableColumn> kLineColumns = {
-    {"SIRANO", "int32"},
-    {"SIPARISNO", "int32"},
-    {"IDNO", "int32"},
-    {"CARINO", "int32"},
-    {"CARIKOD", "text"},
-    {"CARIADI", "text"},
-    {"TARIH", "datetime"},
-    {"SAAT", "text"},
-    {"VERILISTARIHI", "datetime"},
-    {"AKTAR", "int32"},
-    {"SEC", "int32"},
-    {"STOKNO", "int32"},
-    {"STOK_STOKNO", "int32"},
-    {"BARKOD", "text"},
-    {"STOKADI", "text"},
-    {"FINISHKOD", "text"},
-    {"OEMNO", "text"},
-    {"OEM1", "text"},
-    {"OEM2", "text"},
-    {"OEM3", "text"},
-    {"OEM4", "text"},
-    {"DIGERADI", "text"},
-    {"DPKOD", "text"},
-    {"PKOD", "text"},
-    {"URETICIKODU", "text"},
-    {"MARKA", "text"},
-    {"MODEL", "text"},
-    {"ANAGRUP", "text"},
-    {"OZELKOD", "text"},
-    {"MIKTAR", "double"},
-    {"BIRIMFIYAT", "double"},
-    {"INDIRIMORANI1", "double"},
-    {"INDIRIMORANI2", "double"},
-    {"INDIRIMORANI3", "double"},
-    {"NETBIRIMFIYAT", "double"},
-    {"KDV", "double"},
-    {"TUTAR", "double"},
-    {"INDIRIMTUTAR", "double"},
-    {"NETTUTAR", "double"},
-    {"VERGITUTARI", "double"},
-    {"KDVLITUTAR", "double"},
-    {"KUR", "text"},
-    {"KURTL", "double"},
-    {"ACIKLAMA", "text"},
-    {"VEREN", "text"},
-    {"VERENIDNO", "int32"},
-    {"VERENSIRANO", "int32"},
-    {"TESLIMID", "int32"},
-    {"KARGOID", "int32"},
-    {"DURUM", "int32"},
-    {"KALAN", "double"},
-    {"K", "int32"},
-    {"RESIM", "int32"},
-};
-
-int writeIdNameTable(Database& db, const char* table, remote::JsonWriter& w) {
+int readIdNameTable(Database& db, const char* table, TableSink& out) {
     Statement st = db.prepare(std::string("SELECT id, adi FROM ") + table + " ORDER BY sira, id");
-    return writeTable(w, st, {{"ID", "int32"}, {"ADI", "text"}});
+    return readTable(st, idNameColumns(), out);
 }
 
 }  // namespace
@@ -193,10 +135,10 @@ LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde,
     return a;
 }
 
-int writeBasket(Database& db, int carino, remote::JsonWriter& w) {
+int readBasket(Database& db, int carino, TableSink& out) {
     Statement st = db.prepare(kLineSelect);
     st.bind(1, carino);
-    return writeTable(w, st, kLineColumns);
+    return readTable(st, basketLineColumns(), out);
 }
 
 int addBasketLine(Database& db, const BasketLineInput& l) {
@@ -328,21 +270,20 @@ bool setBasketSelection(Database& db, int sirano, bool secili) {
     return found;
 }
 
-int writeDeliveryModes(Database& db, remote::JsonWriter& w) {
-    return writeIdNameTable(db, "teslim_turleri", w);
+int readDeliveryModes(Database& db, TableSink& out) {
+    return readIdNameTable(db, "teslim_turleri", out);
 }
 
-int writeCargoTypes(Database& db, remote::JsonWriter& w) {
-    return writeIdNameTable(db, "kargo_turleri", w);
+int readCargoTypes(Database& db, TableSink& out) {
+    return readIdNameTable(db, "kargo_turleri", out);
 }
 
-int writeCargoCompanies(Database& db, int kargoTurId, remote::JsonWriter& w) {
+int readCargoCompanies(Database& db, int kargoTurId, TableSink& out) {
     Statement st = db.prepare(
         "SELECT adi, sirano, uyari, tur FROM kargo_firmalari WHERE tur = ?1 "
         "ORDER BY sira, sirano");
     st.bind(1, kargoTurId);
-    return writeTable(w, st,
-                      {{"ADI", "text"}, {"SIRANO", "int32"}, {"UYARI", "text"}, {"TUR", "int32"}});
+    return readTable(st, cargoCompanyColumns(), out);
 }
 
 std::int64_t placeOrder(Database& db, const OrderInput& o) {
