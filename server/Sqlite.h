@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "SqliteStorage.h"
 #include "Storage.h"
 #include "Tables.h"
 
@@ -31,6 +30,10 @@ class DbError : public StorageError {
     static Kind kindOf(int code);
     int code_;
 };
+
+// How long a connection waits for another one's write lock before giving up with
+// SQLITE_BUSY (a Busy storage error).
+inline constexpr int kDefaultLockTimeoutMs = 5000;
 
 class Statement;
 

@@ -4,12 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "Sqlite.h"
 #include "Storage.h"
 
 namespace kv::server {
-
-// How long a connection waits for another one's write lock before the call fails as Busy.
-inline constexpr int kDefaultLockTimeoutMs = 5000;
 
 // Opens (creating and migrating when asked) an SQLite store whose connections wait at most
 // lockTimeoutMs for another writer's lock.
