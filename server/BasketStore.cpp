@@ -118,6 +118,16 @@ int readIdNameTable(Database& db, const char* table, TableSink& out) {
     return readTable(st, idNameColumns(), out);
 }
 
+// Binds a line's amounts to ?first .. ?first + 4, in the order of the basket's columns
+// tutar_kr, indirimtutar_kr, netbirimfiyat_kr, nettutar_kr, vergitutari_kr.
+Statement& bindAmounts(Statement& st, int first, const LineAmounts& a) {
+    return st.bind(first, a.tutar)
+        .bind(first + 1, a.indirimTutar)
+        .bind(first + 2, a.netBirimFiyat)
+        .bind(first + 3, a.netTutar)
+        .bind(first + 4, a.vergiTutari);
+}
+
 }  // namespace
 
 bool quantityValid(double miktar) {
@@ -161,24 +171,20 @@ int addBasketLine(Database& db, const BasketLineInput& l) {
     const std::int64_t fiyat = kurus(l.fiyat);
     const int indirim = onbinde(l.indirim), kdv = onbinde(l.kdv);
     const LineAmounts a = lineAmounts(l.miktar, fiyat, indirim, kdv);
-    db.prepare(R"sql(
+    Statement insert = db.prepare(R"sql(
 INSERT INTO sepet (carino, stokno, barkod, stokadi, miktar, birimfiyat_kr, indirim1_onbinde,
                    kdv_onbinde, tutar_kr, indirimtutar_kr, netbirimfiyat_kr, nettutar_kr,
                    vergitutari_kr, kampanya, sec, verenid, verensatici, zaman)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 1, ?15, ?16, ?17))sql")
-        .bind(1, l.carino)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 1, ?15, ?16, ?17))sql");
+    insert.bind(1, l.carino)
         .bind(2, l.stokno)
         .bind(3, barkod)
         .bind(4, adi)
         .bind(5, l.miktar)
         .bind(6, fiyat)
         .bind(7, indirim)
-        .bind(8, kdv)
-        .bind(9, a.tutar)
-        .bind(10, a.indirimTutar)
-        .bind(11, a.netBirimFiyat)
-        .bind(12, a.netTutar)
-        .bind(13, a.vergiTutari)
+        .bind(8, kdv);
+    bindAmounts(insert, 9, a)
         .bind(14, l.kampanya > 0 ? 1 : 0)
         .bind(15, l.verenid)
         .bind(16, l.verenSatici)
@@ -203,22 +209,13 @@ int updateBasketLine(Database& db, int sirano, const BasketLineInput& l) {
     const std::int64_t fiyat = kurus(l.fiyat);
     const int indirim = onbinde(l.indirim);
     const LineAmounts a = lineAmounts(l.miktar, fiyat, indirim, kdv);
-    db.prepare(R"sql(
+    Statement update = db.prepare(R"sql(
 UPDATE sepet SET miktar = ?1, birimfiyat_kr = ?2, indirim1_onbinde = ?3, tutar_kr = ?4,
                  indirimtutar_kr = ?5, netbirimfiyat_kr = ?6, nettutar_kr = ?7,
                  vergitutari_kr = ?8
-WHERE sirano = ?9 AND carino = ?10)sql")
-        .bind(1, l.miktar)
-        .bind(2, fiyat)
-        .bind(3, indirim)
-        .bind(4, a.tutar)
-        .bind(5, a.indirimTutar)
-        .bind(6, a.netBirimFiyat)
-        .bind(7, a.netTutar)
-        .bind(8, a.vergiTutari)
-        .bind(9, sirano)
-        .bind(10, l.carino)
-        .run();
+WHERE sirano = ?9 AND carino = ?10)sql");
+    update.bind(1, l.miktar).bind(2, fiyat).bind(3, indirim);
+    bindAmounts(update, 4, a).bind(9, sirano).bind(10, l.carino).run();
     t.commit();
     return kLineStored;
 }
