@@ -10,55 +10,27 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "TableWriter.h"
 #include "platform/MemTable.h"
 #include "remote/TableJson.h"
 
 namespace {
 
-struct Col {
-    const char* name;
-    const char* type;
-};
-// The stock list's fields, in the server's order.
-const Col kCols[] = {
-    {"STOK_STOKNO", "int32"},
-    {"BARKOD", "text"},
-    {"ADI", "text"},
-    {"OEM1", "text"},
-    {"OEM2", "text"},
-    {"OEM3", "text"},
-    {"OEM4", "text"},
-    {"OEMNO", "text"},
-    {"URETICIKODU", "text"},
-    {"FINISHKOD", "text"},
-    {"DIGERADI", "text"},
-    {"DPKOD", "text"},
-    {"PKOD", "text"},
-    {"BIRIM", "text"},
-    {"MARKA", "text"},
-    {"MODEL", "text"},
-    {"ANAGRUP", "text"},
-    {"OZELKOD", "text"},
-    {"KDV", "double"},
-    {"FIYAT", "double"},
-    {"INDIRIM", "double"},
-    {"NETFIYAT", "double"},
-    {"KDVDAHIL", "double"},
-    {"LISTEFIYAT1", "double"},
-    {"KAMPFIYAT", "double"},
-    {"K", "int32"},
-    {"Y", "int32"},
-    {"DURUM", "int32"},
-    {"RESIM", "int32"},
-    {"KALAN", "double"},
-    {"ALINANSIPARIS", "double"},
-    {"VERILENSIPARIS", "double"},
-    {"BARKOD_BARKODNO", "int32"},
-    {"GUNCELLEME", "datetime"},
-    {"ACIKLAMA", "text"},
-};
-static_assert(std::size(kCols) == 35);
+using kv::server::TableColumn;
+
+// The stock list's columns as the server sends them, and two more a wide table of the
+// client's has (a date and a note).
+const std::vector<TableColumn>& columns() {
+    static const std::vector<TableColumn> all = [] {
+        std::vector<TableColumn> c = kv::server::stockItemColumns();
+        c.push_back({"GUNCELLEME", "datetime"});
+        c.push_back({"ACIKLAMA", "text"});
+        return c;
+    }();
+    return all;
+}
 
 const char* const kNames[] = {"Fren balatası ön",        "Debriyaj seti",       "Yağ filtresi",
                               "Amortisör arka sağ",      "Triger kayışı",       "Buji iridyum",
@@ -73,17 +45,7 @@ std::string makeTable(int rows) {
     rapidjson::StringBuffer sb;
     kv::remote::JsonWriter w(sb);
     w.StartObject();
-    w.Key("columns");
-    w.StartArray();
-    for (const Col& c : kCols) {
-        w.StartObject();
-        w.Key("name");
-        w.String(c.name);
-        w.Key("type");
-        w.String(c.type);
-        w.EndObject();
-    }
-    w.EndArray();
+    kv::server::writeColumns(w, columns());
     w.Key("rows");
     w.StartArray();
     char buf[64];
@@ -91,7 +53,7 @@ std::string makeTable(int rows) {
         w.StartArray();
         const double fiyat = double(rng() % 500000) / 100.0 + 1.0;
         const double ind = double(rng() % 4) * 5.0;
-        for (const Col& c : kCols) {
+        for (const TableColumn& c : columns()) {
             const std::string_view n = c.name;
             if (n == "STOK_STOKNO" || n == "BARKOD_BARKODNO") {
                 w.Int(100000 + r);
@@ -192,7 +154,7 @@ int main(int argc, char** argv) {
     const std::string json = makeTable(kRows);
     const double mb = double(json.size()) / 1e6;
     std::printf("stock table: %d rows x %zu columns, %zu JSON bytes (%.1f MB)\n", kRows,
-                std::size(kCols), json.size(), mb);
+                columns().size(), json.size(), mb);
 
     // First decode in the process: the table's memory is fresh and every page of it faults in
     // once, as after a search that needs more memory than earlier ones freed.

@@ -2,7 +2,9 @@
 
 #include "Dispatcher.h"
 #include "Storage.h"
+#include "TableWriter.h"
 #include "TextLimits.h"
+#include "remote/baglantiu.h"
 
 namespace kv::server {
 
@@ -34,7 +36,10 @@ BasketLineInput lineFrom(Call& c) {
 }  // namespace
 
 void registerBasketMethods(Dispatcher& d) {
-    d.add("SepetVer", [](Call& c) { c.storage().basket(c.int32(0), c.result()); });
+    d.add("SepetVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().basket(c.int32(0), table);
+    });
 
     d.add("SepetEkle", [](Call& c) {
         BasketLineInput l = lineFrom(c);
@@ -66,9 +71,18 @@ void registerBasketMethods(Dispatcher& d) {
         }
     });
 
-    d.add("TeslimVer", [](Call& c) { c.storage().deliveryModes(c.result()); });
-    d.add("KargoVer", [](Call& c) { c.storage().cargoTypes(c.result()); });
-    d.add("KargolarVer", [](Call& c) { c.storage().cargoCompanies(c.int32(0), c.result()); });
+    d.add("TeslimVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().deliveryModes(table);
+    });
+    d.add("KargoVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().cargoTypes(table);
+    });
+    d.add("KargolarVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().cargoCompanies(c.int32(0), table);
+    });
 
     d.add("SiparisKaydet", [](Call& c) {
         OrderInput o;

@@ -10,8 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include "TableWriter.h"
-
 namespace kv::server {
 
 namespace {
@@ -94,7 +92,7 @@ void pauseForTest(std::string_view phase) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
-// A basket line with its item and account, in the columns of kLineColumns.
+// A basket line with its item and account, in the columns of basketLineColumns().
 const char* const kLineSelect = R"sql(
 SELECT l.sirano, NULL, NULL, l.carino, c.carikod, c.cariadi,
        julianday(date(l.zaman)) - 2415018.5, time(l.zaman), julianday(l.zaman) - 2415018.5,
@@ -115,65 +113,19 @@ LEFT JOIN kullanicilar k ON k.sirano = l.verenid
 WHERE l.carino = ?1
 ORDER BY l.sirano)sql";
 
-const std::vector<TableColumn> kLineColumns = {
-    {"SIRANO", "int32"},
-    {"SIPARISNO", "int32"},
-    {"IDNO", "int32"},
-    {"CARINO", "int32"},
-    {"CARIKOD", "text"},
-    {"CARIADI", "text"},
-    {"TARIH", "datetime"},
-    {"SAAT", "text"},
-    {"VERILISTARIHI", "datetime"},
-    {"AKTAR", "int32"},
-    {"SEC", "int32"},
-    {"STOKNO", "int32"},
-    {"STOK_STOKNO", "int32"},
-    {"BARKOD", "text"},
-    {"STOKADI", "text"},
-    {"FINISHKOD", "text"},
-    {"OEMNO", "text"},
-    {"OEM1", "text"},
-    {"OEM2", "text"},
-    {"OEM3", "text"},
-    {"OEM4", "text"},
-    {"DIGERADI", "text"},
-    {"DPKOD", "text"},
-    {"PKOD", "text"},
-    {"URETICIKODU", "text"},
-    {"MARKA", "text"},
-    {"MODEL", "text"},
-    {"ANAGRUP", "text"},
-    {"OZELKOD", "text"},
-    {"MIKTAR", "double"},
-    {"BIRIMFIYAT", "double"},
-    {"INDIRIMORANI1", "double"},
-    {"INDIRIMORANI2", "double"},
-    {"INDIRIMORANI3", "double"},
-    {"NETBIRIMFIYAT", "double"},
-    {"KDV", "double"},
-    {"TUTAR", "double"},
-    {"INDIRIMTUTAR", "double"},
-    {"NETTUTAR", "double"},
-    {"VERGITUTARI", "double"},
-    {"KDVLITUTAR", "double"},
-    {"KUR", "text"},
-    {"KURTL", "double"},
-    {"ACIKLAMA", "text"},
-    {"VEREN", "text"},
-    {"VERENIDNO", "int32"},
-    {"VERENSIRANO", "int32"},
-    {"TESLIMID", "int32"},
-    {"KARGOID", "int32"},
-    {"DURUM", "int32"},
-    {"KALAN", "double"},
-    {"K", "int32"},
-    {"RESIM", "int32"},
-};
-
-int writeIdNameTable(Database& db, const char* table, remote::JsonWriter& w) {
+int readIdNameTable(Database& db, const char* table, TableSink& out) {
     Statement st = db.prepare(std::string("SELECT id, adi FROM ") + table + " ORDER BY sira, id");
-    return writeTable(w, st, {{"ID", "int32"}, {"ADI", "text"}});
+    return readTable(st, idNameColumns(), out);
+}
+
+// Binds a line's amounts to ?first .. ?first + 4, in the order of the basket's columns
+// tutar_kr, indirimtutar_kr, netbirimfiyat_kr, nettutar_kr, vergitutari_kr.
+Statement& bindAmounts(Statement& st, int first, const LineAmounts& a) {
+    return st.bind(first, a.tutar)
+        .bind(first + 1, a.indirimTutar)
+        .bind(first + 2, a.netBirimFiyat)
+        .bind(first + 3, a.netTutar)
+        .bind(first + 4, a.vergiTutari);
 }
 
 }  // namespace
@@ -193,10 +145,10 @@ LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde,
     return a;
 }
 
-int writeBasket(Database& db, int carino, remote::JsonWriter& w) {
+int readBasket(Database& db, int carino, TableSink& out) {
     Statement st = db.prepare(kLineSelect);
     st.bind(1, carino);
-    return writeTable(w, st, kLineColumns);
+    return readTable(st, basketLineColumns(), out);
 }
 
 int addBasketLine(Database& db, const BasketLineInput& l) {
@@ -219,24 +171,20 @@ int addBasketLine(Database& db, const BasketLineInput& l) {
     const std::int64_t fiyat = kurus(l.fiyat);
     const int indirim = onbinde(l.indirim), kdv = onbinde(l.kdv);
     const LineAmounts a = lineAmounts(l.miktar, fiyat, indirim, kdv);
-    db.prepare(R"sql(
+    Statement insert = db.prepare(R"sql(
 INSERT INTO sepet (carino, stokno, barkod, stokadi, miktar, birimfiyat_kr, indirim1_onbinde,
                    kdv_onbinde, tutar_kr, indirimtutar_kr, netbirimfiyat_kr, nettutar_kr,
                    vergitutari_kr, kampanya, sec, verenid, verensatici, zaman)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 1, ?15, ?16, ?17))sql")
-        .bind(1, l.carino)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, 1, ?15, ?16, ?17))sql");
+    insert.bind(1, l.carino)
         .bind(2, l.stokno)
         .bind(3, barkod)
         .bind(4, adi)
         .bind(5, l.miktar)
         .bind(6, fiyat)
         .bind(7, indirim)
-        .bind(8, kdv)
-        .bind(9, a.tutar)
-        .bind(10, a.indirimTutar)
-        .bind(11, a.netBirimFiyat)
-        .bind(12, a.netTutar)
-        .bind(13, a.vergiTutari)
+        .bind(8, kdv);
+    bindAmounts(insert, 9, a)
         .bind(14, l.kampanya > 0 ? 1 : 0)
         .bind(15, l.verenid)
         .bind(16, l.verenSatici)
@@ -261,22 +209,13 @@ int updateBasketLine(Database& db, int sirano, const BasketLineInput& l) {
     const std::int64_t fiyat = kurus(l.fiyat);
     const int indirim = onbinde(l.indirim);
     const LineAmounts a = lineAmounts(l.miktar, fiyat, indirim, kdv);
-    db.prepare(R"sql(
+    Statement update = db.prepare(R"sql(
 UPDATE sepet SET miktar = ?1, birimfiyat_kr = ?2, indirim1_onbinde = ?3, tutar_kr = ?4,
                  indirimtutar_kr = ?5, netbirimfiyat_kr = ?6, nettutar_kr = ?7,
                  vergitutari_kr = ?8
-WHERE sirano = ?9 AND carino = ?10)sql")
-        .bind(1, l.miktar)
-        .bind(2, fiyat)
-        .bind(3, indirim)
-        .bind(4, a.tutar)
-        .bind(5, a.indirimTutar)
-        .bind(6, a.netBirimFiyat)
-        .bind(7, a.netTutar)
-        .bind(8, a.vergiTutari)
-        .bind(9, sirano)
-        .bind(10, l.carino)
-        .run();
+WHERE sirano = ?9 AND carino = ?10)sql");
+    update.bind(1, l.miktar).bind(2, fiyat).bind(3, indirim);
+    bindAmounts(update, 4, a).bind(9, sirano).bind(10, l.carino).run();
     t.commit();
     return kLineStored;
 }
@@ -328,21 +267,20 @@ bool setBasketSelection(Database& db, int sirano, bool secili) {
     return found;
 }
 
-int writeDeliveryModes(Database& db, remote::JsonWriter& w) {
-    return writeIdNameTable(db, "teslim_turleri", w);
+int readDeliveryModes(Database& db, TableSink& out) {
+    return readIdNameTable(db, "teslim_turleri", out);
 }
 
-int writeCargoTypes(Database& db, remote::JsonWriter& w) {
-    return writeIdNameTable(db, "kargo_turleri", w);
+int readCargoTypes(Database& db, TableSink& out) {
+    return readIdNameTable(db, "kargo_turleri", out);
 }
 
-int writeCargoCompanies(Database& db, int kargoTurId, remote::JsonWriter& w) {
+int readCargoCompanies(Database& db, int kargoTurId, TableSink& out) {
     Statement st = db.prepare(
         "SELECT adi, sirano, uyari, tur FROM kargo_firmalari WHERE tur = ?1 "
         "ORDER BY sira, sirano");
     st.bind(1, kargoTurId);
-    return writeTable(w, st,
-                      {{"ADI", "text"}, {"SIRANO", "int32"}, {"UYARI", "text"}, {"TUR", "int32"}});
+    return readTable(st, cargoCompanyColumns(), out);
 }
 
 std::int64_t placeOrder(Database& db, const OrderInput& o) {

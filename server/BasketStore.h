@@ -15,14 +15,9 @@
 #include <vector>
 
 #include "Sqlite.h"
-#include "remote/TransferObject.h"
+#include "Storage.h"
 
 namespace kv::server {
-
-// The answers of SepetEkle and SepetGuncelle.
-inline constexpr int kLineStored = 1;    // added or changed
-inline constexpr int kLineNotFound = 0;  // no such account, item, or line of that account
-inline constexpr int kLineInvalid = -1;  // a quantity, price, discount or VAT out of range
 
 // Bounds of a line's values; beyond them a line is refused. Quantities are whole hundredths
 // (0.01, 2.5, 12.75), the least 0.01: a line's amount is then the quantity in hundredths
@@ -47,52 +42,8 @@ LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde,
 // Whether a quantity is whole hundredths within kMinQuantity..kMaxQuantity.
 bool quantityValid(double miktar);
 
-struct BasketLineInput {
-    int carino = 0;
-    int stokno = 0;
-    double miktar = 0;
-    double kdv = 0;       // percent
-    double fiyat = 0;     // TL, VAT excluded
-    double indirim = 0;   // percent
-    int verenid = 0;      // the giving user's number (kullanicilar.sirano), 0 for none
-    int verenSatici = 0;  // the representative of the login record, 0 for none
-    int kampanya = 0;
-};
-
-struct OrderInput {
-    int carino = 0;
-    int teslimId = 0;
-    int kargoTurId = 0;
-    int kargoFirmaId = 0;
-    QString aciklama;
-    int verenid = 0;  // the giving user's number, 0 for none
-};
-
-struct OrderLineSummary {
-    std::int64_t sirano = 0;
-    QString barkod;
-    QString stokadi;
-    double miktar = 0;
-    std::int64_t birimFiyatKr = 0;
-    int indirimOnbinde = 0;
-    std::int64_t netTutarKr = 0;
-};
-
-struct OrderSummary {
-    std::int64_t sirano = 0;
-    QString zaman;
-    int carino = 0;
-    QString durum;
-    QString teslim;
-    QString kargoTuru;
-    QString kargoFirma;
-    int verenid = 0;
-    QString aciklama;
-    std::vector<OrderLineSummary> satirlar;
-};
-
-// SepetVer: the account's lines as a wire table, in the order they were added.
-int writeBasket(Database& db, int carino, remote::JsonWriter& w);
+// SepetVer: the account's lines, in the order they were added; returns the row count.
+int readBasket(Database& db, int carino, TableSink& out);
 // SepetEkle: kLineStored with the new line selected, else kLineNotFound (also for a giver
 // that names no user) or kLineInvalid.
 int addBasketLine(Database& db, const BasketLineInput& line);
@@ -106,9 +57,9 @@ int deleteBasket(Database& db, int carino, int silen);
 bool setBasketSelection(Database& db, int sirano, bool secili);
 
 // TeslimVer, KargoVer (id, name) and KargolarVer (ADI, SIRANO, UYARI of one cargo type).
-int writeDeliveryModes(Database& db, remote::JsonWriter& w);
-int writeCargoTypes(Database& db, remote::JsonWriter& w);
-int writeCargoCompanies(Database& db, int kargoTurId, remote::JsonWriter& w);
+int readDeliveryModes(Database& db, TableSink& out);
+int readCargoTypes(Database& db, TableSink& out);
+int readCargoCompanies(Database& db, int kargoTurId, TableSink& out);
 
 // SiparisKaydet: in one transaction the account's selected lines become one order and leave
 // the basket. 0 (nothing changed) when there is no selected line, a choice is unknown or the

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "JsonShape.h"
-#include "Sqlite.h"
+#include "Storage.h"
 #include "WorkBudget.h"
 
 namespace kv::server {
@@ -199,33 +199,36 @@ void logServerError(std::string_view where, std::string_view what) {
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
-// The answer to a failed storage call. SQLite's own text names tables and statements: it goes
-// to the server's log, never to the caller.
-DispatchResult Dispatcher::failure(std::string_view method, const DbError& e) const {
+// The answer to a failed storage call. The storage's own text names tables and statements:
+// it goes to the server's log, never to the caller.
+DispatchResult Dispatcher::failure(std::string_view method, const StorageError& e) const {
+    using Kind = StorageError::Kind;
     const WorkBudget* b = currentWorkBudget();
     const WorkBudget::Stop why = b ? b->stopped : WorkBudget::Stop::None;
     if (why == WorkBudget::Stop::ServerStopping &&
-        (e.code() == SQLITE_INTERRUPT || e.code() == SQLITE_BUSY)) {
+        (e.kind() == Kind::Interrupted || e.kind() == Kind::Busy)) {
         return {503, errorBody(QStringLiteral("Sunucu kapanıyor; lütfen biraz sonra yeniden "
                                               "bağlanın"))};
     }
-    switch (e.code()) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
+    switch (e.kind()) {
+        case Kind::Busy:
+        case Kind::Locked:
             return {503, errorBody(QStringLiteral("Veritabanı şu anda başka bir işlem tarafından "
                                                   "kilitli; lütfen biraz sonra yeniden deneyin"))};
-        case SQLITE_INTERRUPT:
+        case Kind::Interrupted:
             if (why == WorkBudget::Stop::CallerGone)
                 return {500, errorBody(QStringLiteral("İstemci bağlantıyı kapattı"))};
             return {500, errorBody(QStringLiteral("İşlem süre sınırını aştığı için durduruldu; "
                                                   "aramayı daraltıp yeniden deneyin"))};
-        case SQLITE_FULL:
+        case Kind::Full:
             logServerError(method, e.what());
             return {500, errorBody(QStringLiteral("Sunucunun diski dolu; kayıt yapılamadı"))};
-        default:
-            logServerError(method, e.what());
-            return {500, errorBody(QStringLiteral("Sunucuda bir veritabanı hatası oluştu"))};
+        case Kind::Refused:
+        case Kind::Other:
+            break;
     }
+    logServerError(method, e.what());
+    return {500, errorBody(QStringLiteral("Sunucuda bir veritabanı hatası oluştu"))};
 }
 
 DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
@@ -298,7 +301,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
         return {400, errorBody(QString::fromUtf8(e.what()))};
     } catch (const MethodError& e) {
         return {500, errorBody(QString::fromUtf8(e.what()))};
-    } catch (const DbError& e) {
+    } catch (const StorageError& e) {
         return failure(method, e);
     } catch (const std::exception& e) {
         logServerError(method, e.what());

@@ -18,7 +18,7 @@
 namespace kv::server {
 
 class Storage;
-class DbError;
+class StorageError;
 
 // An error a handler raises to answer 500 with its message.
 class MethodError : public std::runtime_error {
@@ -106,7 +106,7 @@ class Dispatcher {
     DispatchResult dispatch(std::string_view method, std::string body, const std::string& peer);
 
   private:
-    DispatchResult failure(std::string_view method, const DbError& e) const;
+    DispatchResult failure(std::string_view method, const StorageError& e) const;
 
     Storage& storage_;
     std::map<std::string, Handler, std::less<>> handlers_;

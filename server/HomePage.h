@@ -1,4 +1,5 @@
-// The dealer web site's home page, served at / by the web host.
+// The dealer web site's home page, served at / by the web host. Its text is
+// resources/home.html, built into the program (the build writes it into HomePageText.h).
 #pragma once
 
 namespace kv::server {

@@ -6,13 +6,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <list>
 #include <mutex>
 
 #include "Dispatcher.h"
-#include "HomePage.h"
 #include "WorkBudget.h"
 #include "WorkPool.h"
 
@@ -25,7 +22,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-const std::string kCallPrefix = "/datasnap/call/TServerMethods1.";
 // After a failed accept for want of descriptors or memory, the first pause and the longest.
 constexpr auto kFirstAcceptPause = std::chrono::milliseconds(50);
 constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
@@ -80,6 +76,28 @@ Response json(http::status status, std::string body) {
 
 Response jsonError(http::status status, const QString& message) {
     return json(status, errorBody(message));
+}
+
+RequestMethod requestMethod(http::verb v) {
+    switch (v) {
+        case http::verb::get:
+            return RequestMethod::Get;
+        case http::verb::head:
+            return RequestMethod::Head;
+        case http::verb::post:
+            return RequestMethod::Post;
+        default:
+            return RequestMethod::Other;
+    }
+}
+
+Response response(WebAnswer a) {
+    Response res{http::status(a.status), 11};
+    res.set(http::field::content_type, a.contentType);
+    if (!a.allow.empty())
+        res.set(http::field::allow, a.allow);
+    res.body() = std::move(a.body);
+    return res;
 }
 
 Response internalError() {
@@ -260,68 +278,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // The answer, or nothing when the request went to the work pool (which answers later).
     std::optional<Response> route(http::request<http::string_body>& req, bool keepAlive,
                                   bool head) {
-        const std::string target(req.target());
-        const std::string path = target.substr(0, target.find('?'));
-        if (path.rfind("/datasnap/", 0) == 0) {
-            if (path.rfind(kCallPrefix, 0) != 0 || path.size() == kCallPrefix.size()) {
-                return jsonError(
-                    http::status::not_found,
-                    QStringLiteral("Bilinmeyen adres: %1").arg(QString::fromStdString(path)));
+        Route r = server::route(requestMethod(req.method()), std::string(req.target()),
+                                shared_->web, peer_);
+        switch (r.kind) {
+            case Route::Kind::Call:
+                return call(r.method, std::move(req.body()), keepAlive);
+            case Route::Kind::Picture: {
+                auto shared = shared_;
+                runOnPool(
+                    [shared, id = r.pictureId] { return response(pictureAnswer(shared->web, id)); },
+                    keepAlive, head);
+                return std::nullopt;
             }
-            if (req.method() != http::verb::post) {
-                Response r = jsonError(http::status::method_not_allowed,
-                                       QStringLiteral("Uzak metodlar POST ile çağrılır"));
-                r.set(http::field::allow, "POST");
-                return r;
-            }
-            return call(path.substr(kCallPrefix.size()), std::move(req.body()), keepAlive);
+            case Route::Kind::Answer:
+                break;
         }
-        if (req.method() != http::verb::get && req.method() != http::verb::head) {
-            Response r = simple(http::status::method_not_allowed, "İzin verilmeyen istek");
-            r.set(http::field::allow, "GET, HEAD");
-            return r;
-        }
-        const WebHostConfig& web = shared_->web;
-        if (path == "/ip.php")
-            return simple(http::status::ok, peer_, "text/plain");
-        if (path == "/" || path == "/index.html")
-            return simple(http::status::ok, kHomePage, "text/html; charset=utf-8");
-        if (path == "/resimgoster.ashx" && web.picture) {
-            const long long id = pictureId(target);
-            if (id < 0)
-                return simple(http::status::not_found, "Resim yok");
-            auto shared = shared_;
-            runOnPool(
-                [shared, id] {
-                    if (auto pic = shared->web.picture(id))
-                        return simple(http::status::ok, pic->first, pic->second.c_str());
-                    return simple(http::status::not_found, "Resim yok");
-                },
-                keepAlive, head);
-            return std::nullopt;
-        }
-        if (path == "/exe/KaveltrimDornep.exe" && !web.updateFile.empty()) {
-            std::ifstream f(web.updateFile, std::ios::binary);
-            if (f) {
-                return simple(http::status::ok, std::string(std::istreambuf_iterator<char>(f), {}),
-                              "application/octet-stream");
-            }
-        }
-        return simple(http::status::not_found, "Bulunamadı");
-    }
-
-    static long long pictureId(const std::string& target) {
-        const auto q = target.find("?id=");
-        if (q == std::string::npos)
-            return -1;
-        try {
-            std::size_t used = 0;
-            const std::string v = target.substr(q + 4);
-            const long long id = std::stoll(v, &used);
-            return used == v.size() ? id : -1;
-        } catch (...) {
-            return -1;
-        }
+        return response(std::move(r.answer));
     }
 
     std::optional<Response> call(const std::string& method, std::string body, bool keepAlive) {

@@ -1,5 +1,6 @@
 // HTTP/1.1 on one port for both the remote calls (POST /datasnap/call/...) and the web host
-// (the address echo, the pictures, the update file, the home page).
+// (the address echo, the pictures, the update file, the home page); which request goes where
+// is WebRoutes.h.
 //
 // The io threads only read, parse and write; storage work (every call but the inline ones,
 // and the pictures) runs on a WorkPool of its own, so that a slow search or a held database
@@ -18,16 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "WebRoutes.h"
+
 namespace kv::server {
 
 class Dispatcher;
 class WorkPool;
-
-struct WebHostConfig {
-    std::string updateFile;  // served as /exe/KaveltrimDornep.exe when set
-    // The picture of a stock number: its bytes and content type, or nothing (404).
-    std::function<std::optional<std::pair<std::string, std::string>>(long long stokno)> picture;
-};
 
 // What one request and all of them together may hold of the server.
 struct HttpLimits {

@@ -6,7 +6,10 @@
 #include "Dispatcher.h"
 #include "StockSearch.h"
 #include "Storage.h"
+#include "TableWriter.h"
 #include "TextLimits.h"
+#include "remote/baglantiu.h"
+#include "remote/mobilstokunit.h"
 
 namespace kv::server {
 
@@ -53,6 +56,78 @@ void requireLoggableRecord(const remote::TSonucBilgisi& b) {
         requireStorableText(value, QString::fromUtf8(what), kMaxSessionField);
 }
 
+// The login record of a workstation's user, as BuyukGetir answers it.
+remote::TSonucBilgisi loginRecord(const WorkstationAccount& a, const QString& kimlik) {
+    remote::TSonucBilgisi b;
+    b.setVarmi(true);
+    b.setSirano(qint32(a.sirano));
+    b.setADI(a.adi);
+    b.setSIFRE(a.sifre);
+    b.setMusteriTipi(qint32(a.musteriTipi));
+    b.setAKTIF(qint32(a.aktif));
+    b.setKullanicimail(a.email);
+    b.setCARINO(qint32(a.carino));
+    b.setcarikod(a.carikod);
+    b.setCariAdi(a.cariadi);
+    b.setSaticiNo(qint32(a.saticiNo));
+    b.setSaticiAdi(a.saticiAdi);
+    b.setSaticiTelefon(a.saticiTelefon);
+    b.setSaticiMail(a.saticiMail);
+    b.setBILGISAYARID(kimlik);
+    return b;
+}
+
+// The account card of a workstation's dealer, as MobilCariBilgisiGetir answers it.
+remote::TMobilCariBilgisi accountCard(const WorkstationAccount& a, const QString& kimlik) {
+    remote::TMobilCariBilgisi c;
+    c.setBILGISAYARID(kimlik);
+    c.setCARINO(qint32(a.carino));
+    c.setCARIKOD(a.carikod);
+    c.setCARIADI(a.cariadi);
+    c.setADRES1(a.adres1);
+    c.setADRES2(a.adres2);
+    c.setILCE(a.ilce);
+    c.setSEHIR(a.sehir);
+    c.setULKE(a.ulke);
+    c.setTEL1(a.tel1);
+    c.setTEL2(a.tel2);
+    c.setGSM(a.gsm);
+    c.setFAX1(a.fax1);
+    c.setFAX2(a.fax2);
+    c.setVERGIDAIRESI(a.vergiDairesi);
+    c.setVERGINO(a.vergiNo);
+    c.setEMAIL(a.cariEmail);
+    c.setYETKILI(a.yetkili);
+    c.setAnaGrup(a.anaGrup);
+    c.setAltGrup(a.altGrup);
+    c.setOzelKod(a.ozelKod);
+    c.setTLBORC(a.tlBorc);
+    c.setTLALACAK(a.tlAlacak);
+    c.setTLBAKIYE(a.tlBorc - a.tlAlacak);
+    c.setKULLANICIADI(a.adi);
+    c.setSIFRE(a.sifre);
+    c.setMAIL(a.email);
+    c.setSATICIADI(a.saticiAdi);
+    c.setSATICITELEFON(a.saticiTelefon);
+    c.setSATICIMAIL(a.saticiMail);
+    return c;
+}
+
+// A sign-in query or sign-off of the user in the record, for the session log.
+SessionEvent sessionEvent(const remote::TSonucBilgisi& b, const QString& olay, const Call& c) {
+    SessionEvent e;
+    e.olay = olay;
+    e.sirano = b.Sirano();
+    e.carino = b.CARINO();
+    e.kimlik = b.BILGISAYARID();
+    e.bilgisayar = b.BilgiSayarAdi();
+    e.kullanici = b.BilgisayarKullanici();
+    e.icip = b.Icip();
+    e.disip = b.Disip();
+    e.adres = c.peer();
+    return e;
+}
+
 }  // namespace
 
 void registerMethods(Dispatcher& d) {
@@ -70,9 +145,9 @@ void registerMethods(Dispatcher& d) {
     d.add("BuyukGetir", [](Call& c) {
         Storage& s = c.storage();
         remote::TSonucBilgisi b;
-        if (auto found = s.workstationLogin(c.text(0))) {
-            b = *found;
-            s.logSession(b, QStringLiteral("giris-sorgusu"), c.peer());
+        if (auto found = s.workstationAccount(c.text(0))) {
+            b = loginRecord(*found, c.text(0));
+            s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
         } else {
             b.setVarmi(false);  // every other field keeps its creation value
         }
@@ -84,13 +159,13 @@ void registerMethods(Dispatcher& d) {
         // The notice of a client that has no login record any more is still welcome.
         if (auto b = c.record<remote::TSonucBilgisi>(0)) {
             requireLoggableRecord(*b);
-            c.storage().logSession(*b, QStringLiteral("cikis"), c.peer());
+            c.storage().logSession(sessionEvent(*b, QStringLiteral("cikis"), c));
         }
     });
 
     d.add("MobilCariBilgisiGetir", [](Call& c) {
-        if (auto card = c.storage().workstationCard(c.text(1))) {
-            writeRecord(c, *card);
+        if (auto account = c.storage().workstationAccount(c.text(1))) {
+            writeRecord(c, accountCard(*account, c.text(1)));
         } else {
             c.result().Null();
         }
@@ -103,12 +178,19 @@ void registerMethods(Dispatcher& d) {
         const QString text = c.text(0);
         if (const QString problem = searchTextProblem(text); !problem.isEmpty())
             throw RequestError(problem);
-        c.storage().stockSearch(text, bilgi->CARINO(), c.result());
+        JsonTableSink table(c.result());
+        c.storage().stockSearch(text, bilgi->CARINO(), table);
     });
 
-    d.add("YenilerVer", [](Call& c) { c.storage().newItems(c.int32(0), c.result()); });
+    d.add("YenilerVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().newItems(c.int32(0), table);
+    });
 
-    d.add("KampanyaliVer", [](Call& c) { c.storage().campaignItems(c.int32(0), c.result()); });
+    d.add("KampanyaliVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().campaignItems(c.int32(0), table);
+    });
 
     d.add("MailGonserCari", [](Call& c) {
         c.storage().storeMail(mailFrom(c, QStringLiteral("istek")));

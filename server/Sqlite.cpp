@@ -35,6 +35,54 @@ int waitForLock(void* self, int attempt) {
 
 }  // namespace
 
+StorageError::Kind DbError::kindOf(int code) {
+    switch (code) {
+        case SQLITE_BUSY:
+            return Kind::Busy;
+        case SQLITE_LOCKED:
+            return Kind::Locked;
+        case SQLITE_INTERRUPT:
+            return Kind::Interrupted;
+        case SQLITE_FULL:
+            return Kind::Full;
+        default:
+            return Kind::Other;
+    }
+}
+
+int readTable(Statement& st, const std::vector<TableColumn>& columns, TableSink& out) {
+    std::vector<CellKind> kinds;
+    for (const TableColumn& c : columns)
+        kinds.push_back(cellKind(c));
+    std::vector<Cell> cells(columns.size());
+    out.begin(columns);
+    int rows = 0;
+    while (st.step()) {
+        for (int i = 0; i < int(cells.size()); ++i) {
+            Cell& cell = cells[std::size_t(i)];
+            cell = Cell();
+            if (st.isNull(i))
+                continue;
+            cell.null = false;
+            switch (kinds[std::size_t(i)]) {
+                case CellKind::Text:
+                    cell.text = st.getText(i);
+                    break;
+                case CellKind::Integer:
+                    cell.integer = st.getInt(i);
+                    break;
+                case CellKind::Real:
+                    cell.real = st.getDouble(i);
+                    break;
+            }
+        }
+        out.row(cells);
+        ++rows;
+    }
+    out.end();
+    return rows;
+}
+
 bool Database::keepWaitingForLock(int attempt) {
     using namespace std::chrono;
     const auto now = steady_clock::now();

@@ -10,23 +10,29 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "Storage.h"
+#include "Tables.h"
 
 namespace kv::server {
 
-// A failed SQLite call; what() is for the server's log only (it may quote SQL), code() the
-// primary result code (SQLITE_BUSY, SQLITE_INTERRUPT, SQLITE_FULL, ...).
-class DbError : public std::runtime_error {
+// A failed SQLite call: a storage error whose kind follows the primary result code
+// (SQLITE_BUSY, SQLITE_INTERRUPT, SQLITE_FULL, ...); what() is for the server's log only (it
+// may quote SQL).
+class DbError : public StorageError {
   public:
     explicit DbError(const std::string& what, int code = SQLITE_ERROR)
-        : std::runtime_error(what), code_(code) {}
+        : StorageError(kindOf(code), what), code_(code) {}
     int code() const { return code_; }
 
   private:
+    static Kind kindOf(int code);
     int code_;
 };
 
 // How long a connection waits for another one's write lock before giving up with
-// SQLITE_BUSY.
+// SQLITE_BUSY (a Busy storage error).
 inline constexpr int kDefaultLockTimeoutMs = 5000;
 
 class Statement;
@@ -93,6 +99,10 @@ class Statement {
     sqlite3* db_;
     sqlite3_stmt* st_ = nullptr;
 };
+
+// Hands the rows of a prepared statement to the sink, each cell read as its column's kind;
+// the statement's result columns map to the given columns by position. Returns the row count.
+int readTable(Statement& st, const std::vector<TableColumn>& columns, TableSink& out);
 
 class Transaction {
   public:

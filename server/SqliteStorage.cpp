@@ -2,11 +2,13 @@
 #include <QDateTime>
 #include <mutex>
 
+#include "SqliteStorage.h"
+
 #include "BasketSchema.h"
-#include "Dispatcher.h"
+#include "BasketStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
-#include "Storage.h"
+#include "remote/TransferObject.h"
 
 namespace kv::server {
 
@@ -234,11 +236,13 @@ class SqliteStorage : public Storage {
         t.commit();
     }
 
-    std::optional<remote::TSonucBilgisi> workstationLogin(const QString& kimlik) override {
+    std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) override {
         auto db = pool_.acquire();
         auto st = db->prepare(R"sql(
 SELECT k.sirano, k.adi, k.sifre, k.musteritipi, k.aktif, k.email,
-       c.carino, c.carikod, c.cariadi,
+       c.carino, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, c.sehir, c.ulke,
+       c.tel1, c.tel2, c.gsm, c.fax1, c.fax2, c.vergidairesi, c.vergino, c.email,
+       c.yetkili, c.anagrup, c.altgrup, c.ozelkod, c.tlborc, c.tlalacak,
        s.saticino, s.adi, s.telefon, s.mail
 FROM istasyonlar i
 JOIN kullanicilar k ON k.sirano = i.sirano
@@ -248,91 +252,61 @@ WHERE i.kimlik = ?1)sql");
         st.bind(1, s8(kimlik));
         if (!st.step())
             return std::nullopt;
-        remote::TSonucBilgisi b;
-        b.setVarmi(true);
-        b.setSirano(qint32(st.getInt(0)));
-        b.setADI(q(st.getText(1)));
-        b.setSIFRE(q(st.getText(2)));
-        b.setMusteriTipi(qint32(st.getInt(3)));
-        b.setAKTIF(qint32(st.getInt(4)));
-        b.setKullanicimail(q(st.getText(5)));
-        b.setCARINO(qint32(st.getInt(6)));
-        b.setcarikod(q(st.getText(7)));
-        b.setCariAdi(q(st.getText(8)));
-        b.setSaticiNo(qint32(st.getInt(9)));
-        b.setSaticiAdi(q(st.getText(10)));
-        b.setSaticiTelefon(q(st.getText(11)));
-        b.setSaticiMail(q(st.getText(12)));
-        b.setBILGISAYARID(kimlik);
-        return b;
+        int i = 0;
+        const auto text = [&] { return q(st.getText(i++)); };
+        const auto number = [&] { return int(st.getInt(i++)); };
+        WorkstationAccount a;
+        a.sirano = number();
+        a.adi = text();
+        a.sifre = text();
+        a.musteriTipi = number();
+        a.aktif = number();
+        a.email = text();
+        a.carino = number();
+        a.carikod = text();
+        a.cariadi = text();
+        a.adres1 = text();
+        a.adres2 = text();
+        a.ilce = text();
+        a.sehir = text();
+        a.ulke = text();
+        a.tel1 = text();
+        a.tel2 = text();
+        a.gsm = text();
+        a.fax1 = text();
+        a.fax2 = text();
+        a.vergiDairesi = text();
+        a.vergiNo = text();
+        a.cariEmail = text();
+        a.yetkili = text();
+        a.anaGrup = text();
+        a.altGrup = text();
+        a.ozelKod = text();
+        a.tlBorc = st.getDouble(i++);
+        a.tlAlacak = st.getDouble(i++);
+        a.saticiNo = number();
+        a.saticiAdi = text();
+        a.saticiTelefon = text();
+        a.saticiMail = text();
+        return a;
     }
 
-    std::optional<remote::TMobilCariBilgisi> workstationCard(const QString& kimlik) override {
-        auto db = pool_.acquire();
-        auto st = db->prepare(R"sql(
-SELECT c.carino, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, c.sehir, c.ulke,
-       c.tel1, c.tel2, c.gsm, c.fax1, c.fax2, c.vergidairesi, c.vergino, c.email,
-       c.yetkili, c.anagrup, c.altgrup, c.ozelkod, c.tlborc, c.tlalacak,
-       k.adi, k.sifre, k.email, s.adi, s.telefon, s.mail
-FROM istasyonlar i
-JOIN kullanicilar k ON k.sirano = i.sirano
-JOIN cariler c ON c.carino = k.carino
-LEFT JOIN saticilar s ON s.saticino = c.saticino
-WHERE i.kimlik = ?1)sql");
-        st.bind(1, s8(kimlik));
-        if (!st.step())
-            return std::nullopt;
-        remote::TMobilCariBilgisi c;
-        c.setBILGISAYARID(kimlik);
-        c.setCARINO(qint32(st.getInt(0)));
-        c.setCARIKOD(q(st.getText(1)));
-        c.setCARIADI(q(st.getText(2)));
-        c.setADRES1(q(st.getText(3)));
-        c.setADRES2(q(st.getText(4)));
-        c.setILCE(q(st.getText(5)));
-        c.setSEHIR(q(st.getText(6)));
-        c.setULKE(q(st.getText(7)));
-        c.setTEL1(q(st.getText(8)));
-        c.setTEL2(q(st.getText(9)));
-        c.setGSM(q(st.getText(10)));
-        c.setFAX1(q(st.getText(11)));
-        c.setFAX2(q(st.getText(12)));
-        c.setVERGIDAIRESI(q(st.getText(13)));
-        c.setVERGINO(q(st.getText(14)));
-        c.setEMAIL(q(st.getText(15)));
-        c.setYETKILI(q(st.getText(16)));
-        c.setAnaGrup(q(st.getText(17)));
-        c.setAltGrup(q(st.getText(18)));
-        c.setOzelKod(q(st.getText(19)));
-        c.setTLBORC(st.getDouble(20));
-        c.setTLALACAK(st.getDouble(21));
-        c.setTLBAKIYE(st.getDouble(20) - st.getDouble(21));
-        c.setKULLANICIADI(q(st.getText(22)));
-        c.setSIFRE(q(st.getText(23)));
-        c.setMAIL(q(st.getText(24)));
-        c.setSATICIADI(q(st.getText(25)));
-        c.setSATICITELEFON(q(st.getText(26)));
-        c.setSATICIMAIL(q(st.getText(27)));
-        return c;
-    }
-
-    void logSession(const remote::TSonucBilgisi& b, const QString& olay,
-                    const std::string& peer) override {
+    void logSession(const SessionEvent& e) override {
         auto db = pool_.acquire();
         Transaction t(*db);
         db->prepare(R"sql(
 INSERT INTO oturum_kayitlari
   (olay, sirano, carino, kimlik, bilgisayar, kullanici, icip, disip, adres, zaman)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
-            .bind(1, s8(olay))
-            .bind(2, b.Sirano())
-            .bind(3, b.CARINO())
-            .bind(4, s8(b.BILGISAYARID()))
-            .bind(5, s8(b.BilgiSayarAdi()))
-            .bind(6, s8(b.BilgisayarKullanici()))
-            .bind(7, s8(b.Icip()))
-            .bind(8, s8(b.Disip()))
-            .bind(9, peer)
+            .bind(1, s8(e.olay))
+            .bind(2, e.sirano)
+            .bind(3, e.carino)
+            .bind(4, s8(e.kimlik))
+            .bind(5, s8(e.bilgisayar))
+            .bind(6, s8(e.kullanici))
+            .bind(7, s8(e.icip))
+            .bind(8, s8(e.disip))
+            .bind(9, e.adres)
             .bind(10, s8(now()))
             .run();
         t.commit();
@@ -365,17 +339,17 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         return id;
     }
 
-    int stockSearch(const QString& text, int carino, remote::JsonWriter& w) override {
+    int stockSearch(const QString& text, int carino, TableSink& out) override {
         auto db = pool_.acquire();
-        return writeStockSearch(*db, text, carino, w);
+        return readStockSearch(*db, text, carino, out);
     }
-    int newItems(int carino, remote::JsonWriter& w) override {
+    int newItems(int carino, TableSink& out) override {
         auto db = pool_.acquire();
-        return writeNewItems(*db, carino, w);
+        return readNewItems(*db, carino, out);
     }
-    int campaignItems(int carino, remote::JsonWriter& w) override {
+    int campaignItems(int carino, TableSink& out) override {
         auto db = pool_.acquire();
-        return writeCampaignItems(*db, carino, w);
+        return readCampaignItems(*db, carino, out);
     }
 
     std::optional<QString> pictureGroup(qint64 stokno) override {
@@ -387,9 +361,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         return q(st.getText(0));
     }
 
-    int basket(int carino, remote::JsonWriter& w) override {
+    int basket(int carino, TableSink& out) override {
         auto db = pool_.acquire();
-        return writeBasket(*db, carino, w);
+        return readBasket(*db, carino, out);
     }
     int addBasketLine(const BasketLineInput& line) override {
         auto db = pool_.acquire();
@@ -411,17 +385,17 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return server::setBasketSelection(*db, sirano, secili);
     }
-    int deliveryModes(remote::JsonWriter& w) override {
+    int deliveryModes(TableSink& out) override {
         auto db = pool_.acquire();
-        return writeDeliveryModes(*db, w);
+        return readDeliveryModes(*db, out);
     }
-    int cargoTypes(remote::JsonWriter& w) override {
+    int cargoTypes(TableSink& out) override {
         auto db = pool_.acquire();
-        return writeCargoTypes(*db, w);
+        return readCargoTypes(*db, out);
     }
-    int cargoCompanies(int kargoTurId, remote::JsonWriter& w) override {
+    int cargoCompanies(int kargoTurId, TableSink& out) override {
         auto db = pool_.acquire();
-        return writeCargoCompanies(*db, kargoTurId, w);
+        return readCargoCompanies(*db, kargoTurId, out);
     }
     std::int64_t placeOrder(const OrderInput& order) override {
         auto db = pool_.acquire();
@@ -446,13 +420,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
 
     void registerWorkstation(const QString& kimlik, const QString& kullanici) override {
         if (kimlik.trimmed().isEmpty())
-            throw MethodError(QStringLiteral("İstasyon kimliği boş olamaz"));
+            throw StorageError(StorageError::Kind::Refused, "İstasyon kimliği boş olamaz");
         auto db = pool_.acquire();
         Transaction t(*db);
         auto st = db->prepare("SELECT sirano FROM kullanicilar WHERE adi = ?1");
         st.bind(1, s8(kullanici));
         if (!st.step())
-            throw MethodError(QStringLiteral("Böyle bir kullanıcı yok: %1").arg(kullanici));
+            throw StorageError(StorageError::Kind::Refused,
+                               s8(QStringLiteral("Böyle bir kullanıcı yok: %1").arg(kullanici)));
         const qint64 sirano = st.getInt(0);
         db->prepare(
               "INSERT INTO istasyonlar (kimlik, sirano, kayit_zamani) VALUES (?1, ?2, ?3) "
@@ -473,7 +448,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
             .bind(2, s8(kullanici))
             .run();
         if (db->changes() == 0) {
-            throw MethodError(QStringLiteral("Böyle bir kullanıcı yok: %1").arg(kullanici));
+            throw StorageError(StorageError::Kind::Refused,
+                               s8(QStringLiteral("Böyle bir kullanıcı yok: %1").arg(kullanici)));
         }
         t.commit();
     }

@@ -1,7 +1,6 @@
 #include "StockStore.h"
 
 #include "StockSearch.h"
-#include "TableWriter.h"
 
 namespace kv::server {
 
@@ -20,42 +19,6 @@ const char* const kItemSelect = R"sql(
   CASE WHEN s.kampanyali = 1 THEN s.kampfiyat ELSE 0 END,
   s.kampanyali, s.yeni, s.durum, s.resim, s.kalan, s.alinansiparis, s.verilensiparis,
   s.barkodno)sql";
-
-const std::vector<TableColumn> kItemColumns = {
-    {"STOK_STOKNO", "int32"},
-    {"BARKOD", "text"},
-    {"ADI", "text"},
-    {"OEM1", "text"},
-    {"OEM2", "text"},
-    {"OEM3", "text"},
-    {"OEM4", "text"},
-    {"OEMNO", "text"},
-    {"URETICIKODU", "text"},
-    {"FINISHKOD", "text"},
-    {"DIGERADI", "text"},
-    {"DPKOD", "text"},
-    {"PKOD", "text"},
-    {"BIRIM", "text"},
-    {"MARKA", "text"},
-    {"MODEL", "text"},
-    {"ANAGRUP", "text"},
-    {"OZELKOD", "text"},
-    {"KDV", "double"},
-    {"FIYAT", "double"},
-    {"INDIRIM", "double"},
-    {"NETFIYAT", "double"},
-    {"KDVDAHIL", "double"},
-    {"LISTEFIYAT1", "double"},
-    {"KAMPFIYAT", "double"},
-    {"K", "int32"},
-    {"Y", "int32"},
-    {"DURUM", "int32"},
-    {"RESIM", "int32"},
-    {"KALAN", "double"},
-    {"ALINANSIPARIS", "double"},
-    {"VERILENSIPARIS", "double"},
-    {"BARKOD_BARKODNO", "int32"},
-};
 
 // The net price in whole kuruş, computed in integers so that halves round up exactly: the
 // campaign price, or the list price less the discount amount rounded to the kuruş (the way
@@ -91,7 +54,7 @@ QString phrase(const QString& s) {
 
 }  // namespace
 
-int writeStockSearch(Database& db, const QString& text, int carino, remote::JsonWriter& w) {
+int readStockSearch(Database& db, const QString& text, int carino, TableSink& out) {
     const QString code = normalizeCode(text);
     QStringList words;
     for (const QString& word : searchWords(text)) {
@@ -129,29 +92,25 @@ int writeStockSearch(Database& db, const QString& text, int carino, remote::Json
                       QLatin1Char(')')));
     st.bind(4, carino);
     st.bind(5, kMaxSearchRows);
-    return writeTable(w, st, kItemColumns);
+    return readTable(st, stockItemColumns(), out);
 }
 
-int writeNewItems(Database& db, int carino, remote::JsonWriter& w) {
+int readNewItems(Database& db, int carino, TableSink& out) {
     Statement st = db.prepare("SELECT" + itemSelect() +
                               "\nFROM stoklar s JOIN cariler c ON c.carino = ?1\n"
                               "WHERE s.yeni = 1 ORDER BY s.kayit_tarihi DESC, s.stokno DESC");
     st.bind(1, carino);
-    return writeTable(w, st, kItemColumns);
+    return readTable(st, stockItemColumns(), out);
 }
 
-int writeCampaignItems(Database& db, int carino, remote::JsonWriter& w) {
-    // In this list FIYAT is the campaign price, ESKIFIYAT the list price before the campaign
-    // and MALIYET the cost price text.
+int readCampaignItems(Database& db, int carino, TableSink& out) {
+    // FIYAT is the campaign price here, then the list price and the cost price text.
     Statement st = db.prepare("SELECT" + itemSelect("s.kampfiyat") +
                               ", s.listefiyat, s.maliyet\n"
                               "FROM stoklar s JOIN cariler c ON c.carino = ?1\n"
                               "WHERE s.kampanyali = 1 ORDER BY s.anagrup, s.barkod");
     st.bind(1, carino);
-    std::vector<TableColumn> cols = kItemColumns;
-    cols.push_back({"ESKIFIYAT", "double"});
-    cols.push_back({"MALIYET", "text"});
-    return writeTable(w, st, cols);
+    return readTable(st, campaignItemColumns(), out);
 }
 
 StockIndexer::StockIndexer(Database& db)

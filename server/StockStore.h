@@ -1,5 +1,5 @@
 // The stock catalogue's queries: the dealer's search with its prices, the new items and the
-// campaign items, each written straight into the answer as a wire table.
+// campaign items, each handed row by row to a table sink.
 //
 // Prices, per item and account (all VAT excluded unless named otherwise):
 //   FIYAT, LISTEFIYAT1  the list price
@@ -16,7 +16,7 @@
 #include <QStringList>
 
 #include "Sqlite.h"
-#include "remote/TransferObject.h"
+#include "Tables.h"
 
 namespace kv::server {
 
@@ -24,9 +24,10 @@ namespace kv::server {
 // matches first, then prefixes, then codes containing it) and the names (every word; words
 // of one or two letters as whole words),
 // Turkish letters folded to Latin on both sides. At most kMaxSearchRows rows.
-int writeStockSearch(Database& db, const QString& text, int carino, remote::JsonWriter& w);
-int writeNewItems(Database& db, int carino, remote::JsonWriter& w);
-int writeCampaignItems(Database& db, int carino, remote::JsonWriter& w);
+// Each returns its row count.
+int readStockSearch(Database& db, const QString& text, int carino, TableSink& out);
+int readNewItems(Database& db, int carino, TableSink& out);
+int readCampaignItems(Database& db, int carino, TableSink& out);
 
 // Adds items' codes and names to the search indexes.
 class StockIndexer {

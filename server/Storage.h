@@ -1,18 +1,88 @@
-// What the server keeps, behind one interface (SQLite now; another store can take its place).
+// What the server keeps, behind one interface: the methods ask for plain values, rows and
+// structs; a storage (SQLite now, SqliteStorage.h; a database server can take its place)
+// answers them. Nothing here names a database or the wire's JSON: tables are handed over
+// row by row to a TableSink (Tables.h), and the method layer writes the answer.
 #pragma once
 
 #include <QString>
-#include <memory>
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "BasketStore.h"
-#include "Sqlite.h"
-#include "remote/baglantiu.h"
-#include "remote/mobilstokunit.h"
+#include "Tables.h"
 
 namespace kv::server {
+
+// A storage call that failed. what() is for the server's log only (it may quote the
+// storage's own words, its tables and statements); kind() says how to answer the caller.
+class StorageError : public std::runtime_error {
+  public:
+    enum class Kind {
+        Busy,         // another writer holds the lock and the wait for it ran out
+        Locked,       // a table is locked by another statement
+        Interrupted,  // the call's work budget ran out, its caller went away or the server stops
+        Full,         // no room left for the write
+        Refused,      // the request names nothing the storage has (message for the operator)
+        Other,        // anything else: a fault of the storage
+    };
+    StorageError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+  private:
+    Kind kind_;
+};
+
+// The answers of SepetEkle and SepetGuncelle.
+inline constexpr int kLineStored = 1;    // added or changed
+inline constexpr int kLineNotFound = 0;  // no such account, item, or line of that account
+inline constexpr int kLineInvalid = -1;  // a quantity, price, discount or VAT out of range
+
+struct BasketLineInput {
+    int carino = 0;
+    int stokno = 0;
+    double miktar = 0;
+    double kdv = 0;       // percent
+    double fiyat = 0;     // TL, VAT excluded
+    double indirim = 0;   // percent
+    int verenid = 0;      // the giving user's number (kullanicilar.sirano), 0 for none
+    int verenSatici = 0;  // the representative of the login record, 0 for none
+    int kampanya = 0;
+};
+
+struct OrderInput {
+    int carino = 0;
+    int teslimId = 0;
+    int kargoTurId = 0;
+    int kargoFirmaId = 0;
+    QString aciklama;
+    int verenid = 0;  // the giving user's number, 0 for none
+};
+
+struct OrderLineSummary {
+    std::int64_t sirano = 0;
+    QString barkod;
+    QString stokadi;
+    double miktar = 0;
+    std::int64_t birimFiyatKr = 0;
+    int indirimOnbinde = 0;
+    std::int64_t netTutarKr = 0;
+};
+
+struct OrderSummary {
+    std::int64_t sirano = 0;
+    QString zaman;
+    int carino = 0;
+    QString durum;
+    QString teslim;
+    QString kargoTuru;
+    QString kargoFirma;
+    int verenid = 0;
+    QString aciklama;
+    std::vector<OrderLineSummary> satirlar;
+};
 
 struct UserRow {
     QString adi;
@@ -30,6 +100,47 @@ struct MailRow {
     std::vector<std::pair<QString, QString>> alanlar;  // name, value in the order sent
 };
 
+// The user registered for a workstation, the user's account and the account's sales
+// representative (0 and empty texts when the account has none): what the login record and
+// the account card are made of.
+struct WorkstationAccount {
+    // the user
+    int sirano = 0;
+    QString adi;
+    QString sifre;
+    int musteriTipi = 0;
+    int aktif = 0;
+    QString email;
+    // the account
+    int carino = 0;
+    QString carikod;
+    QString cariadi;
+    QString adres1, adres2, ilce, sehir, ulke;
+    QString tel1, tel2, gsm, fax1, fax2;
+    QString vergiDairesi, vergiNo, cariEmail, yetkili;
+    QString anaGrup, altGrup, ozelKod;
+    double tlBorc = 0;
+    double tlAlacak = 0;
+    // the representative
+    int saticiNo = 0;
+    QString saticiAdi;
+    QString saticiTelefon;
+    QString saticiMail;
+};
+
+// A sign-in query or sign-off of a workstation's user, as the client reports it.
+struct SessionEvent {
+    QString olay;  // giris-sorgusu, cikis
+    int sirano = 0;
+    int carino = 0;
+    QString kimlik;
+    QString bilgisayar;
+    QString kullanici;
+    QString icip;
+    QString disip;
+    std::string adres;  // the caller's address as the server sees it
+};
+
 class Storage {
   public:
     virtual ~Storage() = default;
@@ -45,49 +156,37 @@ class Storage {
     virtual std::optional<ExchangeRates> exchangeRates() = 0;
     virtual void setExchangeRates(ExchangeRates rates) = 0;
 
-    // The login record of the user registered for a workstation; nullopt when unknown.
-    virtual std::optional<remote::TSonucBilgisi> workstationLogin(const QString& kimlik) = 0;
-    // The account card of the dealer a workstation belongs to.
-    virtual std::optional<remote::TMobilCariBilgisi> workstationCard(const QString& kimlik) = 0;
-    // A sign-in or sign-off of the user in the record, as the client reports it.
-    virtual void logSession(const remote::TSonucBilgisi& bilgi, const QString& olay,
-                            const std::string& peer) = 0;
+    // The user, account and representative of a workstation; nullopt when it is unknown.
+    virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;
+    virtual void logSession(const SessionEvent& event) = 0;
     virtual qint64 storeMail(const MailRow& mail) = 0;
 
-    // Stock lists, written straight into the answer as wire tables; each returns its rows.
-    virtual int stockSearch(const QString& text, int carino, remote::JsonWriter& w) = 0;
-    virtual int newItems(int carino, remote::JsonWriter& w) = 0;
-    virtual int campaignItems(int carino, remote::JsonWriter& w) = 0;
+    // Stock lists (StockStore.h), handed to the sink; each returns its row count.
+    virtual int stockSearch(const QString& text, int carino, TableSink& out) = 0;
+    virtual int newItems(int carino, TableSink& out) = 0;
+    virtual int campaignItems(int carino, TableSink& out) = 0;
     // The group of an item that has a picture (RESIM 1); nothing otherwise.
     virtual std::optional<QString> pictureGroup(qint64 stokno) = 0;
 
     // Baskets, shipping choices and orders (BasketStore.h).
-    virtual int basket(int carino, remote::JsonWriter& w) = 0;
+    virtual int basket(int carino, TableSink& out) = 0;
     virtual int addBasketLine(const BasketLineInput& line) = 0;
     virtual int updateBasketLine(int sirano, const BasketLineInput& line) = 0;
     virtual int deleteBasketLine(int carino, int sirano, const QString& aciklama, int silen) = 0;
     virtual int deleteBasket(int carino, int silen) = 0;
     virtual bool setBasketSelection(int sirano, bool secili) = 0;
-    virtual int deliveryModes(remote::JsonWriter& w) = 0;
-    virtual int cargoTypes(remote::JsonWriter& w) = 0;
-    virtual int cargoCompanies(int kargoTurId, remote::JsonWriter& w) = 0;
+    virtual int deliveryModes(TableSink& out) = 0;
+    virtual int cargoTypes(TableSink& out) = 0;
+    virtual int cargoCompanies(int kargoTurId, TableSink& out) = 0;
     // The new order's number, or 0 when nothing was ordered (and nothing changed).
     virtual std::int64_t placeOrder(const OrderInput& order) = 0;
     virtual std::vector<OrderSummary> orders() = 0;
 
-    // Administration
+    // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;
     virtual void registerWorkstation(const QString& kimlik, const QString& kullanici) = 0;
     virtual void setActive(const QString& kullanici, bool aktif) = 0;
     virtual std::vector<MailRow> outbox() = 0;
 };
-
-// Opens (creating and migrating when asked) an SQLite store whose connections wait at most
-// lockTimeoutMs for another writer's lock (then the call fails with SQLITE_BUSY).
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create,
-                                           int lockTimeoutMs = kDefaultLockTimeoutMs);
-
-// Schema version after all migrations.
-int schemaVersion();
 
 }  // namespace kv::server

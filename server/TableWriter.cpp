@@ -5,8 +5,7 @@
 
 namespace kv::server {
 
-int writeTable(remote::JsonWriter& w, Statement& st, const std::vector<TableColumn>& columns) {
-    w.StartObject();
+void writeColumns(remote::JsonWriter& w, const std::vector<TableColumn>& columns) {
     w.Key("columns");
     w.StartArray();
     for (const TableColumn& c : columns) {
@@ -18,39 +17,54 @@ int writeTable(remote::JsonWriter& w, Statement& st, const std::vector<TableColu
         w.EndObject();
     }
     w.EndArray();
-    w.Key("rows");
-    w.StartArray();
-    int rows = 0;
-    while (st.step()) {
-        w.StartArray();
-        for (int i = 0; i < int(columns.size()); ++i) {
-            if (st.isNull(i)) {
-                w.Null();
-                continue;
-            }
-            const char* t = columns[std::size_t(i)].type;
-            if (!std::strcmp(t, "text")) {
-                const auto s = st.getText(i);
-                w.String(s.data(), rapidjson::SizeType(s.size()));
-            } else if (!std::strcmp(t, "int32") || !std::strcmp(t, "int64")) {
-                w.Int64(st.getInt(i));
-            } else if (!std::strcmp(t, "bool")) {
-                w.Bool(st.getInt(i) != 0);
-            } else {
-                // The wire has no NaN or infinity: such a cell is sent as empty, not as 0.
-                const double d = st.getDouble(i);
-                if (std::isfinite(d))
-                    w.Double(d);
-                else
-                    w.Null();
-            }
-        }
-        w.EndArray();
-        ++rows;
+}
+
+void JsonTableSink::begin(const std::vector<TableColumn>& columns) {
+    isBool_.clear();
+    kinds_.clear();
+    for (const TableColumn& c : columns) {
+        isBool_.push_back(!std::strcmp(c.type, "bool"));
+        kinds_.push_back(cellKind(c));
     }
-    w.EndArray();
-    w.EndObject();
-    return rows;
+    w_.StartObject();
+    writeColumns(w_, columns);
+    w_.Key("rows");
+    w_.StartArray();
+}
+
+void JsonTableSink::row(const std::vector<Cell>& cells) {
+    w_.StartArray();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        if (c.null) {
+            w_.Null();
+            continue;
+        }
+        switch (kinds_[i]) {
+            case CellKind::Text:
+                w_.String(c.text.data(), rapidjson::SizeType(c.text.size()));
+                break;
+            case CellKind::Integer:
+                if (isBool_[i])
+                    w_.Bool(c.integer != 0);
+                else
+                    w_.Int64(c.integer);
+                break;
+            case CellKind::Real:
+                // The wire has no NaN or infinity: such a cell is sent as empty, not as 0.
+                if (std::isfinite(c.real))
+                    w_.Double(c.real);
+                else
+                    w_.Null();
+                break;
+        }
+    }
+    w_.EndArray();
+}
+
+void JsonTableSink::end() {
+    w_.EndArray();
+    w_.EndObject();
 }
 
 }  // namespace kv::server

@@ -1,21 +1,30 @@
-// Writes the rows of a prepared statement as a wire table, row by row (no document in
-// between): {"columns": [{"name", "type"}...], "rows": [[...]...]}.
+// Writes a table as the wire has it, row by row as a storage hands the rows over (no
+// document in between): {"columns": [{"name", "type"}...], "rows": [[...]...]}.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "Sqlite.h"
+#include "Tables.h"
 #include "remote/TransferObject.h"
 
 namespace kv::server {
 
-struct TableColumn {
-    const char* name;
-    const char* type;  // int32, int64, double, currency, text, bool, datetime, blob
-};
+// The column header of a wire table: "columns" and its list of {"name", "type"}. The one
+// writer of it on the server side; the benchmarks write their tables through it too.
+void writeColumns(remote::JsonWriter& w, const std::vector<TableColumn>& columns);
 
-// The statement's result columns map to the given columns by position. Returns the row count.
-int writeTable(remote::JsonWriter& w, Statement& st, const std::vector<TableColumn>& columns);
+// A sink that writes the table it receives as one JSON value through the writer.
+class JsonTableSink : public TableSink {
+  public:
+    explicit JsonTableSink(remote::JsonWriter& w) : w_(w) {}
+    void begin(const std::vector<TableColumn>& columns) override;
+    void row(const std::vector<Cell>& cells) override;
+    void end() override;
+
+  private:
+    remote::JsonWriter& w_;
+    std::vector<bool> isBool_;
+    std::vector<CellKind> kinds_;
+};
 
 }  // namespace kv::server

@@ -18,6 +18,7 @@
 #include "HttpServer.h"
 #include "Methods.h"
 #include "Sqlite.h"
+#include "SqliteStorage.h"
 #include "StockPicture.h"
 #include "Storage.h"
 

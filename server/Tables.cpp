@@ -1,0 +1,138 @@
+#include "Tables.h"
+
+#include <cstring>
+
+namespace kv::server {
+
+CellKind cellKind(const TableColumn& column) {
+    if (!std::strcmp(column.type, "text"))
+        return CellKind::Text;
+    if (!std::strcmp(column.type, "int32") || !std::strcmp(column.type, "int64") ||
+        !std::strcmp(column.type, "bool")) {
+        return CellKind::Integer;
+    }
+    return CellKind::Real;
+}
+
+const std::vector<TableColumn>& stockItemColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"STOK_STOKNO", "int32"},
+        {"BARKOD", "text"},
+        {"ADI", "text"},
+        {"OEM1", "text"},
+        {"OEM2", "text"},
+        {"OEM3", "text"},
+        {"OEM4", "text"},
+        {"OEMNO", "text"},
+        {"URETICIKODU", "text"},
+        {"FINISHKOD", "text"},
+        {"DIGERADI", "text"},
+        {"DPKOD", "text"},
+        {"PKOD", "text"},
+        {"BIRIM", "text"},
+        {"MARKA", "text"},
+        {"MODEL", "text"},
+        {"ANAGRUP", "text"},
+        {"OZELKOD", "text"},
+        {"KDV", "double"},
+        {"FIYAT", "double"},
+        {"INDIRIM", "double"},
+        {"NETFIYAT", "double"},
+        {"KDVDAHIL", "double"},
+        {"LISTEFIYAT1", "double"},
+        {"KAMPFIYAT", "double"},
+        {"K", "int32"},
+        {"Y", "int32"},
+        {"DURUM", "int32"},
+        {"RESIM", "int32"},
+        {"KALAN", "double"},
+        {"ALINANSIPARIS", "double"},
+        {"VERILENSIPARIS", "double"},
+        {"BARKOD_BARKODNO", "int32"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& campaignItemColumns() {
+    // FIYAT is the campaign price here, ESKIFIYAT the list price before the campaign and
+    // MALIYET the cost price text.
+    static const std::vector<TableColumn> columns = [] {
+        std::vector<TableColumn> c = stockItemColumns();
+        c.push_back({"ESKIFIYAT", "double"});
+        c.push_back({"MALIYET", "text"});
+        return c;
+    }();
+    return columns;
+}
+
+const std::vector<TableColumn>& basketLineColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"SIRANO", "int32"},
+        {"SIPARISNO", "int32"},
+        {"IDNO", "int32"},
+        {"CARINO", "int32"},
+        {"CARIKOD", "text"},
+        {"CARIADI", "text"},
+        {"TARIH", "datetime"},
+        {"SAAT", "text"},
+        {"VERILISTARIHI", "datetime"},
+        {"AKTAR", "int32"},
+        {"SEC", "int32"},
+        {"STOKNO", "int32"},
+        {"STOK_STOKNO", "int32"},
+        {"BARKOD", "text"},
+        {"STOKADI", "text"},
+        {"FINISHKOD", "text"},
+        {"OEMNO", "text"},
+        {"OEM1", "text"},
+        {"OEM2", "text"},
+        {"OEM3", "text"},
+        {"OEM4", "text"},
+        {"DIGERADI", "text"},
+        {"DPKOD", "text"},
+        {"PKOD", "text"},
+        {"URETICIKODU", "text"},
+        {"MARKA", "text"},
+        {"MODEL", "text"},
+        {"ANAGRUP", "text"},
+        {"OZELKOD", "text"},
+        {"MIKTAR", "double"},
+        {"BIRIMFIYAT", "double"},
+        {"INDIRIMORANI1", "double"},
+        {"INDIRIMORANI2", "double"},
+        {"INDIRIMORANI3", "double"},
+        {"NETBIRIMFIYAT", "double"},
+        {"KDV", "double"},
+        {"TUTAR", "double"},
+        {"INDIRIMTUTAR", "double"},
+        {"NETTUTAR", "double"},
+        {"VERGITUTARI", "double"},
+        {"KDVLITUTAR", "double"},
+        {"KUR", "text"},
+        {"KURTL", "double"},
+        {"ACIKLAMA", "text"},
+        {"VEREN", "text"},
+        {"VERENIDNO", "int32"},
+        {"VERENSIRANO", "int32"},
+        {"TESLIMID", "int32"},
+        {"KARGOID", "int32"},
+        {"DURUM", "int32"},
+        {"KALAN", "double"},
+        {"K", "int32"},
+        {"RESIM", "int32"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& idNameColumns() {
+    static const std::vector<TableColumn> columns = {{"ID", "int32"}, {"ADI", "text"}};
+    return columns;
+}
+
+const std::vector<TableColumn>& cargoCompanyColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"ADI", "text"}, {"SIRANO", "int32"}, {"UYARI", "text"}, {"TUR", "int32"}};
+    return columns;
+}
+
+}  // namespace kv::server

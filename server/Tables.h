@@ -1,0 +1,51 @@
+// The tables the server answers with, as storage hands them over: named, typed columns and
+// rows of plain cells, one row at a time. No database and no JSON here: a storage fills a
+// TableSink, the method layer's sink writes the wire table (TableWriter.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kv::server {
+
+struct TableColumn {
+    const char* name;
+    const char* type;  // int32, int64, double, currency, text, bool, datetime, blob
+};
+
+// How a cell of a column of that type is held: a text, a whole number (int32, int64, bool)
+// or a real number (double, currency, datetime, blob).
+enum class CellKind { Text, Integer, Real };
+CellKind cellKind(const TableColumn& column);
+
+// One cell of a row; text is valid until the next row is handed over.
+struct Cell {
+    bool null = true;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string_view text;
+};
+
+// Receives one table: its columns once, then its rows, each with one cell per column.
+class TableSink {
+  public:
+    virtual ~TableSink() = default;
+    virtual void begin(const std::vector<TableColumn>& columns) = 0;
+    virtual void row(const std::vector<Cell>& cells) = 0;
+    virtual void end() = 0;
+};
+
+// The columns of the tables the methods answer with; a storage gives its cells in this order.
+// The stock lists (search and new items), and the campaign list, which adds ESKIFIYAT and
+// MALIYET to them.
+const std::vector<TableColumn>& stockItemColumns();
+const std::vector<TableColumn>& campaignItemColumns();
+// A basket's lines.
+const std::vector<TableColumn>& basketLineColumns();
+// The delivery modes and the cargo types: ID and ADI.
+const std::vector<TableColumn>& idNameColumns();
+// The cargo companies of one cargo type.
+const std::vector<TableColumn>& cargoCompanyColumns();
+
+}  // namespace kv::server
