@@ -1,5 +1,7 @@
 #include "support/HoldingRelay.h"
 
+#include <algorithm>
+
 namespace kv::test {
 
 HoldingRelay::HoldingRelay(int serverPort, QStringList methods)
@@ -11,15 +13,17 @@ HoldingRelay::HoldingRelay(int serverPort, QStringList methods)
             up->connectToHost(QHostAddress::LocalHost, quint16(port_));
             // Whether the answer now coming on this connection belongs to a held call.
             auto holdThis = std::make_shared<bool>(false);
-            connect(client, &QTcpSocket::readyRead, up, [this, client, up, holdThis] {
+            auto callNo = std::make_shared<int>(0);
+            connect(client, &QTcpSocket::readyRead, up, [this, client, up, holdThis, callNo] {
                 const QByteArray request = client->readAll();
                 if (request.startsWith("POST ")) {
                     *holdThis = heldMethod(request);
-                    calls_ += *holdThis ? 1 : 0;
+                    if (*holdThis)
+                        *callNo = ++calls_;
                 }
                 up->write(request);
             });
-            connect(up, &QTcpSocket::readyRead, client, [this, client, up, holdThis] {
+            connect(up, &QTcpSocket::readyRead, client, [this, client, up, holdThis, callNo] {
                 const QByteArray answer = up->readAll();
                 if (!holding_ || !*holdThis) {
                     client->write(answer);
@@ -31,7 +35,7 @@ HoldingRelay::HoldingRelay(int serverPort, QStringList methods)
                         return;
                     }
                 }
-                held_.append({client, answer, holdThis});
+                held_.append({client, answer, holdThis, *callNo});
             });
             connect(up, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
             connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
@@ -53,6 +57,8 @@ bool HoldingRelay::heldMethod(const QByteArray& request) const {
 void HoldingRelay::release(int count) {
     if (count < 0)
         holding_ = false;
+    std::sort(held_.begin(), held_.end(),
+              [](const Held& a, const Held& b) { return a.call < b.call; });
     while (!held_.isEmpty() && count != 0) {
         const Held h = held_.takeFirst();
         *h.holdingIt = false;  // the rest of this answer follows as it comes

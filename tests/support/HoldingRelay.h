@@ -18,8 +18,9 @@ class HoldingRelay : public QTcpServer {
     // Holds the answers of the named methods (every answer when the list is empty).
     explicit HoldingRelay(int serverPort, QStringList methods = {});
 
-    // Lets the held answers through, the oldest first; `count` < 0 for all of them. Later
-    // answers pass at once once everything has been released with hold(false).
+    // Lets the held answers through, those of the earliest calls first (the order the
+    // requests came in, whatever order the answers came back in); `count` < 0 for all of
+    // them, after which later answers pass at once.
     void release(int count = -1);
     void hold(bool on) { holding_ = on; }
     // Answers held back so far and not yet released.
@@ -32,6 +33,7 @@ class HoldingRelay : public QTcpServer {
         QPointer<QTcpSocket> client;
         QByteArray bytes;                 // what has come of the answer so far
         std::shared_ptr<bool> holdingIt;  // the connection's mark, cleared on release
+        int call = 0;                     // the number of the call it answers
     };
     bool heldMethod(const QByteArray& request) const;
 
