@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/DataGrid.h"
-#include "platform/GridFilterPopup.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridFilterPopup.h"
 #include "platform/MemTable.h"
 
 namespace {

@@ -32,11 +32,11 @@
 #include "common/MesajKutusu.h"
 #include "content/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
-#include "platform/CountBadgeTabBar.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramExit.h"
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::app {

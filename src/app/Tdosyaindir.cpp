@@ -18,7 +18,7 @@
 
 #include "app/identity/Kimlik.h"
 #include "app/settings/Dagitim.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/ProgramExit.h"
 
 namespace kv::app {

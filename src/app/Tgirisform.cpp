@@ -19,9 +19,9 @@
 #include "common/MesajKutusu.h"
 #include "content/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/ProgramExit.h"
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::app {

@@ -19,9 +19,9 @@
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "common/Vergi.h"
-#include "platform/GridExport.h"
+#include "platform/widgets/GridExport.h"
 #include "platform/NumberFormat.h"
-#include "platform/RadioGroup.h"
+#include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::basket {

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 

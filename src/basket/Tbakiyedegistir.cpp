@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 

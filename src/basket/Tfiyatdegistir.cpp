@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
-#include "platform/AmountEdit.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/Fonts.h"
 #include "platform/NumberFormat.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 

@@ -16,9 +16,9 @@
 #include "catalogue/TAsyncResim.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
-#include "platform/AmountEdit.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::catalogue {
 

@@ -6,8 +6,8 @@
 #include <QScreen>
 
 #include "platform/BackgroundCall.h"
-#include "platform/Fonts.h"
-#include "platform/SystemInfo.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/SystemSound.h"
 
 namespace kv::common {
 

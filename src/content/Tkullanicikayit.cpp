@@ -11,7 +11,7 @@
 #include "app/identity/Kimlik.h"
 #include "common/BaglantiKur.h"
 #include "common/MesajKutusu.h"
-#include "platform/Fonts.h"
+#include "platform/widgets/Fonts.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::content {

@@ -9,7 +9,7 @@
 
 #include "app/TForm1.h"
 #include "content/Tkullanicikayit.h"
-#include "platform/CountBadgeTabBar.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 #include "platform/ProgramExit.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"

@@ -7,7 +7,7 @@
 #include "basket/Tbakiyedegistir.h"
 #include "basket/Tfiyatdegistir.h"
 #include "catalogue/Tstokayarinti.h"
-#include "platform/AmountEdit.h"
+#include "platform/widgets/AmountEdit.h"
 #include "platform/MemTable.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"

@@ -11,10 +11,10 @@
 #include <functional>
 #include <set>
 
-#include "platform/DataGrid.h"
-#include "platform/GridColumnChooser.h"
-#include "platform/GridFilterPopup.h"
-#include "platform/GridHeader.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridColumnChooser.h"
+#include "platform/widgets/GridFilterPopup.h"
+#include "platform/widgets/GridHeader.h"
 #include "platform/NumberFormat.h"
 
 using namespace kv::platform;

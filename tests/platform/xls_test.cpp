@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "platform/CompoundFile.h"
-#include "platform/DataGrid.h"
-#include "platform/GridExport.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridExport.h"
 #include "platform/MemTable.h"
 #include "platform/XlsWriter.h"
 

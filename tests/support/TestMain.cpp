@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QLocale>
 
+#include "platform/widgets/ErrorBox.h"
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
     Q_INIT_RESOURCE(platform);
     // Number formats follow the user's locale; the tests pin Turkish.
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    kv::platform::installErrorBox();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

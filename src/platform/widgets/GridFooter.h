@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/GridSkin.h"
+#include "platform/widgets/GridSkin.h"
 
 class QTableView;
 

@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-#include "platform/GridSkin.h"
+#include "platform/widgets/GridSkin.h"
 
 namespace kv::platform {
 

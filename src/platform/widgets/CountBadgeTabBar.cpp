@@ -1,4 +1,4 @@
-#include "platform/CountBadgeTabBar.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>

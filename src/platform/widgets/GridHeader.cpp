@@ -1,10 +1,10 @@
-#include "platform/GridHeader.h"
+#include "platform/widgets/GridHeader.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "platform/GridModel.h"
+#include "platform/widgets/GridModel.h"
 
 namespace kv::platform {
 

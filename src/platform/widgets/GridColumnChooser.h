@@ -3,7 +3,7 @@
 // neither show nor hide them.
 #pragma once
 
-#include "platform/GridCheckList.h"
+#include "platform/widgets/GridCheckList.h"
 
 namespace kv::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/GridFooter.h"
+#include "platform/widgets/GridFooter.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <cmath>
 
-#include "platform/GridModel.h"
+#include "platform/widgets/GridModel.h"
 #include "platform/NumberFormat.h"
 
 namespace kv::platform {

@@ -1,4 +1,4 @@
-#include "platform/GridCheckList.h"
+#include "platform/widgets/GridCheckList.h"
 
 #include <QAbstractListModel>
 #include <QGuiApplication>

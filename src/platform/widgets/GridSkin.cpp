@@ -1,4 +1,4 @@
-#include "platform/GridSkin.h"
+#include "platform/widgets/GridSkin.h"
 
 namespace kv::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/WindowPlacement.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 // filter. Every change applies at once.
 #pragma once
 
-#include "platform/GridCheckList.h"
+#include "platform/widgets/GridCheckList.h"
 
 namespace kv::platform {
 

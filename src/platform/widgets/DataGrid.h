@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <functional>
 
-#include "platform/GridDelegate.h"
-#include "platform/GridModel.h"
-#include "platform/GridSkin.h"
+#include "platform/widgets/GridDelegate.h"
+#include "platform/widgets/GridModel.h"
+#include "platform/widgets/GridSkin.h"
 #include "platform/MemTable.h"
 
 namespace kv::platform {

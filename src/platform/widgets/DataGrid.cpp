@@ -1,15 +1,15 @@
-#include "platform/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 
-#include "platform/Fonts.h"
-#include "platform/GridColumnChooser.h"
-#include "platform/GridFilterPopup.h"
-#include "platform/GridFooter.h"
-#include "platform/GridHeader.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/GridColumnChooser.h"
+#include "platform/widgets/GridFilterPopup.h"
+#include "platform/widgets/GridFooter.h"
+#include "platform/widgets/GridHeader.h"
 #include "platform/TurkishFold.h"
 
 namespace kv::platform {

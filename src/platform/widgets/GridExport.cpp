@@ -1,4 +1,4 @@
-#include "platform/GridExport.h"
+#include "platform/widgets/GridExport.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 #include "platform/MemTable.h"
 #include "platform/NumberFormat.h"
 #include "platform/XlsWriter.h"

@@ -1,4 +1,4 @@
-#include "platform/AmountEdit.h"
+#include "platform/widgets/AmountEdit.h"
 
 #include <QFocusEvent>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/UpperCaseEdit.h"
 
 namespace kv::platform {
 

@@ -5,7 +5,7 @@
 
 #include <QHeaderView>
 
-#include "platform/GridSkin.h"
+#include "platform/widgets/GridSkin.h"
 
 namespace kv::platform {
 

@@ -1,6 +1,6 @@
-#include "platform/GridFilterPopup.h"
+#include "platform/widgets/GridFilterPopup.h"
 
-#include "platform/GridModel.h"
+#include "platform/widgets/GridModel.h"
 
 namespace kv::platform {
 

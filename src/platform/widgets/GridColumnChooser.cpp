@@ -1,6 +1,6 @@
-#include "platform/GridColumnChooser.h"
+#include "platform/widgets/GridColumnChooser.h"
 
-#include "platform/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace kv::platform {
 

@@ -1,9 +1,9 @@
-#include "platform/GridDelegate.h"
+#include "platform/widgets/GridDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 
-#include "platform/GridModel.h"
+#include "platform/widgets/GridModel.h"
 
 namespace kv::platform {
 
