@@ -5,12 +5,12 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "platform/TurkishFold.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/GridColumnChooser.h"
 #include "platform/widgets/GridFilterPopup.h"
 #include "platform/widgets/GridFooter.h"
 #include "platform/widgets/GridHeader.h"
-#include "platform/TurkishFold.h"
 
 namespace kv::platform {
 

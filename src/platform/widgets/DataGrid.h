@@ -14,10 +14,10 @@
 #include <QTableView>
 #include <functional>
 
+#include "platform/MemTable.h"
 #include "platform/widgets/GridDelegate.h"
 #include "platform/widgets/GridModel.h"
 #include "platform/widgets/GridSkin.h"
-#include "platform/MemTable.h"
 
 namespace kv::platform {
 

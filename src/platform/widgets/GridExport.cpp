@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/widgets/DataGrid.h"
 #include "platform/MemTable.h"
 #include "platform/NumberFormat.h"
 #include "platform/XlsWriter.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace kv::platform {
 

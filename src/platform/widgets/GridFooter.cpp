@@ -6,8 +6,8 @@
 #include <QTableView>
 #include <cmath>
 
-#include "platform/widgets/GridModel.h"
 #include "platform/NumberFormat.h"
+#include "platform/widgets/GridModel.h"
 
 namespace kv::platform {
 
