@@ -19,8 +19,8 @@
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "common/Vergi.h"
-#include "platform/widgets/GridExport.h"
 #include "platform/NumberFormat.h"
+#include "platform/widgets/GridExport.h"
 #include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
+#include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
-#include "platform/NumberFormat.h"
 #include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {

@@ -12,13 +12,13 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/settings/Dagitim.h"
 #include "catalogue/TAsyncResim.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/WindowPlacement.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::catalogue {
 
@@ -306,7 +306,7 @@ void Tstokayarinti::GenelTutarYaz() {
 }
 
 void Tstokayarinti::ResimIste() {
-    AsyncResim1->setUrl(app::settings::ResimAdresi() + QString::number(stokno));
+    AsyncResim1->setUrl(system::settings::ResimAdresi() + QString::number(stokno));
 }
 
 void Tstokayarinti::showEvent(QShowEvent* e) {

@@ -1,4 +1,4 @@
-#include "content/Tkullanicikayit.h"
+#include "communication/Tkullanicikayit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/identity/Kimlik.h"
 #include "common/BaglantiKur.h"
 #include "common/MesajKutusu.h"
 #include "platform/widgets/Fonts.h"
 #include "remote/TServerMethods1Client.h"
+#include "system/identity/Kimlik.h"
 
-namespace kv::content {
+namespace kv::communication {
 
 namespace {
 
@@ -119,7 +119,7 @@ Tkullanicikayit::Tkullanicikayit(QWidget* owner, const remote::TSonucBilgisi& bi
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    _idsi = app::identity::BilgisayarIdAl();
+    _idsi = system::identity::BilgisayarIdAl();
     lblid->setText(QStringLiteral("Bilgisayar ID: ") + _idsi);
 }
 
@@ -216,4 +216,4 @@ void Tkullanicikayit::Button1Click() {
     reject();
 }
 
-}  // namespace kv::content
+}  // namespace kv::communication

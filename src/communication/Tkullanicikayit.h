@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace kv::content {
+namespace kv::communication {
 
 enum class TIstek { tyeni, teski };
 
@@ -57,4 +57,4 @@ class Tkullanicikayit : public QDialog {
     bool dogrula();
 };
 
-}  // namespace kv::content
+}  // namespace kv::communication

@@ -7,8 +7,8 @@
 #include "basket/Tbakiyedegistir.h"
 #include "basket/Tfiyatdegistir.h"
 #include "catalogue/Tstokayarinti.h"
-#include "platform/widgets/AmountEdit.h"
 #include "platform/MemTable.h"
+#include "platform/widgets/AmountEdit.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 

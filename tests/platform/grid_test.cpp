@@ -11,11 +11,11 @@
 #include <functional>
 #include <set>
 
+#include "platform/NumberFormat.h"
 #include "platform/widgets/DataGrid.h"
 #include "platform/widgets/GridColumnChooser.h"
 #include "platform/widgets/GridFilterPopup.h"
 #include "platform/widgets/GridHeader.h"
-#include "platform/NumberFormat.h"
 
 using namespace kv::platform;
 

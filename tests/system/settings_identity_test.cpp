@@ -3,12 +3,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/identity/Kimlik.h"
-#include "app/settings/AyarDosyasi.h"
-#include "app/settings/Dagitim.h"
 #include "support/TestServer.h"
+#include "system/identity/Kimlik.h"
+#include "system/settings/AyarDosyasi.h"
+#include "system/settings/Dagitim.h"
 
-using namespace kv::app;
+using namespace kv::system;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/identity/Kimlik.h"
+#include "system/identity/Kimlik.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -15,7 +15,7 @@
 
 #include "platform/SystemInfo.h"
 
-namespace kv::app::identity {
+namespace kv::system::identity {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -159,4 +159,4 @@ QString MasaustuKlasoru() {
     return withoutTrailingSeparator(envOr("KAVELTRIM_DESKTOP_DIR", platform::desktopFolder()));
 }
 
-}  // namespace kv::app::identity
+}  // namespace kv::system::identity

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace kv::app::identity {
+namespace kv::system::identity {
 
 // The first physical disk's serial number without any blank, upper-cased; else the first
 // non-zero network adapter address as six upper-case hex groups joined by "-"; else empty.
@@ -34,4 +34,4 @@ QString BelgelerKlasoru();
 // The desktop folder (KAVELTRIM_DESKTOP_DIR replaces it).
 QString MasaustuKlasoru();
 
-}  // namespace kv::app::identity
+}  // namespace kv::system::identity

@@ -1,12 +1,12 @@
-#include "app/settings/AyarDosyasi.h"
+#include "system/settings/AyarDosyasi.h"
 
 #include <QFile>
 #include <QSaveFile>
 
-#include "app/identity/Kimlik.h"
-#include "app/settings/IniDosyasi.h"
+#include "system/identity/Kimlik.h"
+#include "system/settings/IniDosyasi.h"
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 namespace {
 
@@ -67,4 +67,4 @@ bool hatirlananKullaniciYaz(const QString& isim, const QString& sifre, bool hati
     return f.commit();
 }
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 // The file's values as stored; the login fills its fields from them only when `hatirla` is
 // set. A missing or unreadable key has its default (empty texts, `hatirla` true).
@@ -21,4 +21,4 @@ HatirlananKullanici hatirlananKullaniciOku();
 // atomically, keeping any other lines of it. Returns false when the file cannot be written.
 bool hatirlananKullaniciYaz(const QString& isim, const QString& sifre, bool hatirla);
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings

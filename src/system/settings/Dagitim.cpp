@@ -1,9 +1,9 @@
-#include "app/settings/Dagitim.h"
+#include "system/settings/Dagitim.h"
 
 #include <QUrl>
 #include <mutex>
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 namespace {
 QString env(const char* name, const char* fallback) {
@@ -54,4 +54,4 @@ void setResimAdresi(const QString& adres) {
     resimAdresi() = adres;
 }
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings

@@ -7,7 +7,7 @@
 
 #include "remote/ServerConnection.h"
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 QString sunucuHost();
 QString sunucuPort();
@@ -24,4 +24,4 @@ void sunucuAdresiniAyarla(remote::ServerConnection& baglanti);
 QString ResimAdresi();
 void setResimAdresi(const QString& adres);
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings

@@ -1,6 +1,6 @@
-#include "app/settings/IniDosyasi.h"
+#include "system/settings/IniDosyasi.h"
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 namespace {
 
@@ -114,4 +114,4 @@ QByteArray IniDosyasi::metin() const {
     return out;
 }
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace kv::app::settings {
+namespace kv::system::settings {
 
 class IniDosyasi {
   public:
@@ -38,4 +38,4 @@ class IniDosyasi {
     QStringList satirlar_;
 };
 
-}  // namespace kv::app::settings
+}  // namespace kv::system::settings
