@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
+#include "common/ParaKurallari.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
@@ -77,9 +78,9 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
 void Tfiyatdegistir::Hesapla() {
     const double fiyat = _fiyat->value(0.0);
     const double oran = _iskonto->value(0.0);
-    const double net = oran > 0 ? fiyat - oran * fiyat / 100 : fiyat;
-    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", net));
-    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", net * (1 + kdvoran / 100)));
+    const common::FiyatDegisimi d = common::FiyatDegisimiHesapla(fiyat, oran, kdvoran);
+    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", d.net));
+    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", d.kdvDahil));
 }
 
 std::optional<double> Tfiyatdegistir::fiyat() const {

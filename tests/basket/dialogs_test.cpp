@@ -149,17 +149,6 @@ TEST(StockItemWindow, OpenersFillTheBoxesFromTheirRows) {
     EXPECT_EQ(w.geneltutar->text(), QStringLiteral("540,00"));
 }
 
-TEST(StockItemWindow, CostTextsConvert) {
-    struct Case {
-        const char* text;
-        std::optional<double> amount;
-    } cases[] = {{"12.50 $", 317.80}, {"12.50 €", 370.76}, {"$ 12.50 €", 370.76},
-                 {"118 TL", 100.0},   {"118", 100.0},      {"abc", std::nullopt},
-                 {"", std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(catalogue::FiyatCevir(QString::fromUtf8(c.text), 30.0, 35.0), c.amount) << c.text;
-}
-
 TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {
     struct Case {
         const char* price;

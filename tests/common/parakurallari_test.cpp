@@ -1,9 +1,12 @@
-// VAT over lines grouped by their own rate, and the totals panel's sums.
+// The money rules: VAT over lines grouped by their own rate, the totals panel's sums, the
+// price conversion with the day's rates, discounted and VAT-inclusive prices.
 #include <gtest/gtest.h>
+#include <QString>
+#include <optional>
 #include <vector>
 
+#include "common/ParaKurallari.h"
 #include "common/Tablolar.h"
-#include "common/Vergi.h"
 
 using namespace kv::common;
 
@@ -59,4 +62,50 @@ TEST(Vergi, TotalsOfTheLines) {
         EXPECT_DOUBLE_EQ(t.vergi, c.totals.vergi) << c.what;
         EXPECT_DOUBLE_EQ(t.genel, c.totals.genel) << c.what;
     }
+}
+
+// A cost price with its currency, converted with the day's rates and its VAT taken out.
+TEST(ParaKurallari, CostTextsConvert) {
+    struct Case {
+        const char* text;
+        std::optional<double> amount;
+    } cases[] = {{"12.50 $", 317.80}, {"12.50 €", 370.76}, {"$ 12.50 €", 370.76},
+                 {"118 TL", 100.0},   {"118", 100.0},      {"abc", std::nullopt},
+                 {"", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FiyatCevir(QString::fromUtf8(c.text), 30.0, 35.0), c.amount) << c.text;
+}
+
+TEST(ParaKurallari, VatInclusivePriceIsRounded) {
+    struct Case {
+        double net, rate, gross;
+    } cases[] = {{100.0, 18, 118.0}, {100.0, 20, 120.0}, {10.01, 18, 11.81},
+                 {33.33, 20, 40.0},  {0.0, 18, 0.0},     {12.5, 0, 12.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(KdvDahil(c.net, c.rate), c.gross) << c.net << " at " << c.rate;
+}
+
+TEST(ParaKurallari, StockWindowDiscountIsRoundedAndIgnoresRests) {
+    struct Case {
+        double price, rate, net;
+    } cases[] = {{100.0, 12.5, 87.5},  {99.99, 10, 99.99 - 10.0}, {10.0, 33.333, 10.0 - 3.33},
+                 {50.0, 0.0001, 50.0}, {50.0, 0, 50.0},           {50.0, -5, 50.0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(IndirimliFiyat(c.price, c.rate), c.net) << c.price << " less " << c.rate;
+}
+
+TEST(ParaKurallari, PriceChangeFiguresAreNotRounded) {
+    struct Case {
+        double price, discount, vat, net, gross;
+    } cases[] = {
+        {100.0, 10, 18, 90.0, 106.2},
+        {10.0, 33.333, 18, 10.0 - 33.333 * 10.0 / 100, (10.0 - 33.333 * 10.0 / 100) * 1.18},
+        {80.0, 0, 20, 80.0, 96.0},
+        {80.0, -3, 20, 80.0, 96.0}};
+    for (const Case& c : cases) {
+        const FiyatDegisimi d = FiyatDegisimiHesapla(c.price, c.discount, c.vat);
+        EXPECT_DOUBLE_EQ(d.net, c.net) << c.price << " less " << c.discount;
+        EXPECT_DOUBLE_EQ(d.kdvDahil, c.gross) << c.price << " less " << c.discount;
+    }
+    EXPECT_DOUBLE_EQ(kVarsayilanKdvOrani, 18.0);
 }
