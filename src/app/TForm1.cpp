@@ -504,7 +504,8 @@ void TForm1::sifreDegistirmeIstegi() {
 
 bool TForm1::FormCloseQuery() {
     return common::MesajKutusu(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"),
-                               common::MesajTuru::Soru, QMessageBox::Yes | QMessageBox::No, 0) == 6;
+                               common::MesajTuru::Soru, QMessageBox::Yes | QMessageBox::No,
+                               0) == common::MesajDugmesi::Evet;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

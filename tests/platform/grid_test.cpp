@@ -125,7 +125,7 @@ class Grid : public ::testing::Test {
         grid->setHeaderHeight(40);
         grid->setDataRowHeight(30);
         grid->resize(1000, 500);
-        grid->KolonBoyutla(900);
+        grid->fitColumnsByWeight(900);
         grid->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     }

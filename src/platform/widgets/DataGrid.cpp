@@ -85,7 +85,7 @@ void DataGrid::setColumnOffered(int column, bool offered) {
         model_->column(column).chooser = offered;
 }
 
-void DataGrid::KolonBoyutla(int availableWidth) {
+void DataGrid::fitColumnsByWeight(int availableWidth) {
     int sum = 0;
     for (int i = 0; i < model_->columns().size(); ++i) {
         if (!isColumnHidden(i))

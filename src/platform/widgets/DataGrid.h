@@ -44,7 +44,7 @@ class DataGrid : public QTableView {
     void setColumnOffered(int column, bool offered);
     // Widths by weight: each visible column gets weight x the whole-number part of
     // (available width) / (sum of the visible weights).
-    void KolonBoyutla(int availableWidth);
+    void fitColumnsByWeight(int availableWidth);
     // Every visible column as wide as its caption and its widest value among the rows in
     // view and the first rows of the grid (a bounded sample, whatever the row count).
     void bestFit();
