@@ -11,6 +11,7 @@
 #include "common/ParaKurallari.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/WindowPlacement.h"
 
@@ -59,20 +60,15 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
     g->addWidget(kalinEtiket(QStringLiteral("KDV Dahil Fiyat:"), this), 3, 0);
     g->addWidget(LABELKDV, 3, 1);
 
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    degistir->setObjectName(QStringLiteral("degistir"));
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    vazgec->setObjectName(QStringLiteral("vazgec"));
-    connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
-    auto* d = new QHBoxLayout;
-    d->addStretch();
-    d->addWidget(degistir);
-    d->addWidget(vazgec);
+    const platform::DialogButtonRow d = platform::makeDialogButtonRow(
+        this, {QStringLiteral("Değiştir"), QStringLiteral("degistir")},
+        {QStringLiteral("Vazgeç"), QStringLiteral("vazgec")});
+    degistir = d.accept;
+    vazgec = d.reject;
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(d);
+    v->addLayout(d.layout);
 }
 
 void Tfiyatdegistir::Hesapla() {
