@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/DataGrid.h"
-#include "platform/GridFilterPopup.h"
 #include "platform/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridFilterPopup.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Draws the 32x32 animated wait image (a rotating ring of dots) with ImageMagick and writes it
-# to src/platform/resources/bekle.gif. The GIF is kept in the tree; run this only to change it.
+# to src/platform/widgets/resources/bekle.gif. The GIF is kept in the tree; run this only to change it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -22,4 +22,4 @@ for ((f = 0; f < frames; f++)); do
   done
   convert -size 32x32 xc:none "${draw[@]}" "$tmp/f$(printf %02d "$f").png"
 done
-convert -delay 8 -loop 0 -dispose background "$tmp"/f*.png "$root/src/platform/resources/bekle.gif"
+convert -delay 8 -loop 0 -dispose background "$tmp"/f*.png "$root/src/platform/widgets/resources/bekle.gif"

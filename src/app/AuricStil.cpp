@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-#include "platform/Fonts.h"
+#include "platform/widgets/Fonts.h"
 
 namespace kv::app {
 

@@ -8,6 +8,7 @@
 #include "app/AuricStil.h"
 #include "app/TForm1.h"
 #include "platform/ProgramExit.h"
+#include "platform/widgets/ErrorBox.h"
 
 namespace kv::app {
 
@@ -21,6 +22,7 @@ int runProgram(QApplication& app) {
     // The main window's close asks first and then ends the program after the exit notice;
     // the window being gone is not the end by itself.
     app.setQuitOnLastWindowClosed(false);
+    platform::installErrorBox();
     AuricStiliniUygula(app);
     // Never destroyed: the program ends from the exit path with background calls possibly
     // still in flight, and nothing they may come back to is taken down before that.

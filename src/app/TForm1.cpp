@@ -22,22 +22,22 @@
 
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
-#include "app/identity/Kimlik.h"
-#include "app/settings/Dagitim.h"
 #include "basket/Sepet.h"
 #include "catalogue/HazirStokListesi.h"
 #include "catalogue/StokListesi.h"
 #include "common/BaglantiKur.h"
 #include "common/CagriKaliplari.h"
 #include "common/MesajKutusu.h"
-#include "content/Tkullanicikayit.h"
+#include "communication/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
-#include "platform/CountBadgeTabBar.h"
-#include "platform/Fonts.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramExit.h"
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
+#include "system/identity/Kimlik.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::app {
 
@@ -374,7 +374,7 @@ void TForm1::buildMenu() {
     Genelmenu->addSeparator();
     sifreMenu = Genelmenu->addAction(QStringLiteral("Şifre Değiştirme İsteği"));
     Genelmenu->addSeparator();
-    webMenu = Genelmenu->addAction(settings::webSitesiAdi());
+    webMenu = Genelmenu->addAction(system::settings::webSitesiAdi());
     Genelmenu->addSeparator();
     cikisMenu = Genelmenu->addAction(QStringLiteral("Çıkış"));
     Button3->setMenu(Genelmenu);
@@ -398,13 +398,13 @@ bool TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("Kaveltrim Otomotiv Sipariş Programı (Dornep)"));
 
     sbilgi_ = remote::TSonucBilgisi();
-    sbilgi_.setBilgiSayarAdi(identity::BilgisayarAdiAl());
-    sbilgi_.setBilgisayarKullanici(identity::KullaniciAdiAl());
-    sbilgi_.setIcip(identity::IcIpAl());
-    sbilgi_.setBILGISAYARID(identity::BilgisayarIdAl());
+    sbilgi_.setBilgiSayarAdi(system::identity::BilgisayarAdiAl());
+    sbilgi_.setBilgisayarKullanici(system::identity::KullaniciAdiAl());
+    sbilgi_.setIcip(system::identity::IcIpAl());
+    sbilgi_.setBILGISAYARID(system::identity::BilgisayarIdAl());
 
-    settings::sunucuAdresiniAyarla(*bagc_);
-    webMenu->setText(settings::webSitesiAdi());
+    system::settings::sunucuAdresiniAyarla(*bagc_);
+    webMenu->setText(system::settings::webSitesiAdi());
 
     if (!GirisYap())
         return false;
@@ -491,20 +491,21 @@ void TForm1::kurlariYaz(const remote::ServerConnection& ana, const QPointer<TFor
 }
 
 void TForm1::webSitesiAc() {
-    QDesktopServices::openUrl(QUrl(settings::webAdresi()));
+    QDesktopServices::openUrl(QUrl(system::settings::webAdresi()));
     araedit->selectAll();
     araedit->setFocus();
 }
 
 void TForm1::sifreDegistirmeIstegi() {
-    content::Tkullanicikayit* w = content::Tkullanicikayit::Ac(this, sbilgi_, *bagc_);
+    communication::Tkullanicikayit* w = communication::Tkullanicikayit::Ac(this, sbilgi_, *bagc_);
     w->exec();
     delete w;
 }
 
 bool TForm1::FormCloseQuery() {
     return common::MesajKutusu(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"),
-                               common::MesajTuru::Soru, QMessageBox::Yes | QMessageBox::No, 0) == 6;
+                               common::MesajTuru::Soru, QMessageBox::Yes | QMessageBox::No,
+                               0) == common::MesajDugmesi::Evet;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

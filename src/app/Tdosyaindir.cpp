@@ -16,10 +16,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/identity/Kimlik.h"
-#include "app/settings/Dagitim.h"
-#include "platform/Fonts.h"
 #include "platform/ProgramExit.h"
+#include "platform/widgets/Fonts.h"
+#include "system/identity/Kimlik.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::app {
 
@@ -67,13 +67,13 @@ Tdosyaindir* Tdosyaindir::Yeni(QWidget* owner, int version) {
         QStringLiteral("Kaveltrim Online Sipariş (Dornep) Programının\r\nYeni versiyonu "
                        "indirilecektir\r\nLütfen Bekleyiniz...!\r\nVersion: ") +
         QString::number(version) + QLatin1Char('-') + QString::number(kClientVersion));
-    w->adres_ = QUrl(settings::webAdresi() + QStringLiteral("exe/KaveltrimDornep.exe"));
+    w->adres_ = QUrl(system::settings::webAdresi() + QStringLiteral("exe/KaveltrimDornep.exe"));
     w->basladi = false;
     return w;
 }
 
 QString Tdosyaindir::yerelDosya() {
-    return identity::BelgelerKlasoru() + QStringLiteral("/KaveltrimDornep.exe");
+    return system::identity::BelgelerKlasoru() + QStringLiteral("/KaveltrimDornep.exe");
 }
 
 QString Tdosyaindir::ilerlemeMetni(qint64 received, qint64 total) {
@@ -160,7 +160,7 @@ void Tdosyaindir::FormActivate() {
     const QByteArray veri = reply->readAll();
     reply->deleteLater();
 
-    QDir().mkpath(identity::BelgelerKlasoru());
+    QDir().mkpath(system::identity::BelgelerKlasoru());
     QSaveFile f(dosya);
     if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit()) {
         NetHTTPClient1RequestError(QStringLiteral("%1 yazılamadı").arg(dosya));
@@ -168,7 +168,8 @@ void Tdosyaindir::FormActivate() {
     }
     QFile::setPermissions(dosya, QFile::permissions(dosya) | QFileDevice::ExeOwner |
                                      QFileDevice::ExeUser | QFileDevice::ExeGroup);
-    if (!QProcess::startDetached(dosya, {QStringLiteral("/silent")}, identity::BelgelerKlasoru())) {
+    if (!QProcess::startDetached(dosya, {QStringLiteral("/silent")},
+                                 system::identity::BelgelerKlasoru())) {
         NetHTTPClient1RequestError(QStringLiteral("%1 başlatılamadı").arg(dosya));
         return;
     }

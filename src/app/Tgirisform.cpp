@@ -12,17 +12,17 @@
 #include <memory>
 
 #include "app/Tdosyaindir.h"
-#include "app/identity/Kimlik.h"
-#include "app/settings/AyarDosyasi.h"
-#include "app/settings/Dagitim.h"
 #include "common/BaglantiKur.h"
 #include "common/MesajKutusu.h"
-#include "content/Tkullanicikayit.h"
+#include "communication/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
-#include "platform/Fonts.h"
 #include "platform/ProgramExit.h"
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
+#include "system/identity/Kimlik.h"
+#include "system/settings/AyarDosyasi.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::app {
 
@@ -122,8 +122,8 @@ Tgirisform::Tgirisform(remote::ServerConnection* bagim_, remote::TSonucBilgisi* 
 }
 
 void Tgirisform::FormCreate() {
-    idsi = identity::BilgisayarIdAl();
-    const settings::HatirlananKullanici k = settings::hatirlananKullaniciOku();
+    idsi = system::identity::BilgisayarIdAl();
+    const system::settings::HatirlananKullanici k = system::settings::hatirlananKullaniciOku();
     if (!k.dosyaVar)
         return;
     benihatirla->setChecked(k.hatirla);
@@ -180,9 +180,9 @@ void Tgirisform::Button1Click() {
     Button1->setEnabled(false);
     bekleGoster(true);
     auto adres = std::make_shared<QString>();
-    const QString ipUrl = settings::ipAdresi();
+    const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
-        this, [adres, ipUrl] { *adres = identity::DisIpAl(ipUrl); },
+        this, [adres, ipUrl] { *adres = system::identity::DisIpAl(ipUrl); },
         [this, adres] {
             Button1->setText(QStringLiteral("Giriş!"));
             bekleGoster(false);
@@ -198,8 +198,9 @@ void Tgirisform::Devamet(const QString& adres) {
         return;
     }
     Bilgim->setDisip(adres);
-    settings::sunucuAdresiniAyarla(*bagim);
-    settings::setResimAdresi(settings::webAdresi() + QStringLiteral("resimgoster.ashx?id="));
+    system::settings::sunucuAdresiniAyarla(*bagim);
+    system::settings::setResimAdresi(system::settings::webAdresi() +
+                                     QStringLiteral("resimgoster.ashx?id="));
 
     // The worker fills a copy of the login record; the copy becomes the record on the UI
     // thread, so nothing the window owns is written from the worker.
@@ -207,7 +208,7 @@ void Tgirisform::Devamet(const QString& adres) {
     auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
     const QString kimlik = idsi;
-    const QString ipUrl = settings::ipAdresi();
+    const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
         this,
         [basarili, klon, kayit, kimlik, ipUrl] {
@@ -223,11 +224,11 @@ void Tgirisform::Devamet(const QString& adres) {
                 return;
             }
             klon->close();
-            kayit->setBilgiSayarAdi(identity::BilgisayarAdiAl());
-            kayit->setBilgisayarKullanici(identity::KullaniciAdiAl());
-            kayit->setIcip(identity::IcIpAl());
-            kayit->setBILGISAYARID(identity::BilgisayarIdAl());
-            kayit->setDisip(identity::DisIpAl(ipUrl));
+            kayit->setBilgiSayarAdi(system::identity::BilgisayarAdiAl());
+            kayit->setBilgisayarKullanici(system::identity::KullaniciAdiAl());
+            kayit->setIcip(system::identity::IcIpAl());
+            kayit->setBILGISAYARID(system::identity::BilgisayarIdAl());
+            kayit->setDisip(system::identity::DisIpAl(ipUrl));
             *basarili = true;
         },
         [this, basarili, kayit] {
@@ -254,7 +255,8 @@ void Tgirisform::girisBitti(bool basarili) {
         return;
     }
     if (!Bilgim->Varmi()) {
-        content::Tkullanicikayit* istek = content::Tkullanicikayit::Yeni(this, *Bilgim, *bagim);
+        communication::Tkullanicikayit* istek =
+            communication::Tkullanicikayit::Yeni(this, *Bilgim, *bagim);
         istek->exec();
         delete istek;
         platform::endProgram(0);
@@ -264,7 +266,7 @@ void Tgirisform::girisBitti(bool basarili) {
         reddet();
         return;
     }
-    settings::hatirlananKullaniciYaz(adi->text(), sifre->text(), benihatirla->isChecked());
+    system::settings::hatirlananKullaniciYaz(adi->text(), sifre->text(), benihatirla->isChecked());
     if (Bilgim->AKTIF() != 1) {
         reddet();
         return;

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/ProgramStart.h"
-#include "app/identity/Kimlik.h"
+#include "system/identity/Kimlik.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
 
     // For the administrator registering this machine with the server.
     if (QApplication::arguments().contains(QStringLiteral("--istasyon-kimligi"))) {
-        std::printf("%s\n", qPrintable(kv::app::identity::BilgisayarIdAl()));
+        std::printf("%s\n", qPrintable(kv::system::identity::BilgisayarIdAl()));
         return 0;
     }
     return kv::app::runProgram(app);

@@ -17,16 +17,17 @@
 #include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
+#include "common/ParaKurallari.h"
 #include "common/Tablolar.h"
-#include "common/Vergi.h"
-#include "platform/GridExport.h"
 #include "platform/NumberFormat.h"
-#include "platform/RadioGroup.h"
+#include "platform/widgets/GridExport.h"
+#include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::basket {
 
 using common::kolon;
+using common::MesajDugmesi;
 using common::MesajKutusu;
 using common::MesajTuru;
 
@@ -282,7 +283,7 @@ void Sepet::KolonBoyutla() {
     platform::DataGrid* g = cxGrid3DBTableView1;
     const int ekran = b_.ekranGenisligi ? b_.ekranGenisligi() : width();
     if (ekran > kGenislikSiniri)
-        g->KolonBoyutla(g->width() - 30);
+        g->fitColumnsByWeight(g->width() - 30);
     else
         g->bestFit();
 }
@@ -320,7 +321,7 @@ void Sepet::SatirSil() {
         return;
     sepet.setRecNo(r);
     if (MesajKutusu(QStringLiteral("Satırı silmek istiyor musunuz "), MesajTuru::Soru,
-                    QMessageBox::Yes | QMessageBox::No, 1) != 6) {
+                    QMessageBox::Yes | QMessageBox::No, 1) != MesajDugmesi::Evet) {
         return;
     }
     const int sirano = int(common::AlanSayi(sepet, r, u"SIRANO"));
@@ -340,7 +341,7 @@ void Sepet::HepsiniSil() {
     if (!common::TabloDolu(sepet))
         return;
     if (MesajKutusu(QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "), MesajTuru::Soru,
-                    QMessageBox::Yes | QMessageBox::No, 1) != 6) {
+                    QMessageBox::Yes | QMessageBox::No, 1) != MesajDugmesi::Evet) {
         return;
     }
     const bool tamam = common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {

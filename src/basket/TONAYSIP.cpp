@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/DialogButtons.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 
@@ -37,21 +38,16 @@ TONAYSIP::TONAYSIP(QWidget* owner) : QDialog(owner, Qt::Tool) {
     soru->setAlignment(Qt::AlignCenter);
     soru->setWordWrap(true);
 
-    evet = new QPushButton(QStringLiteral("Evet"), this);
-    evet->setObjectName(QStringLiteral("evet"));
-    hayir = new QPushButton(QStringLiteral("Hayır"), this);
-    hayir->setObjectName(QStringLiteral("hayir"));
-    connect(evet, &QPushButton::clicked, this, &QDialog::accept);
-    connect(hayir, &QPushButton::clicked, this, &QDialog::reject);
-    auto* d = new QHBoxLayout;
-    d->addWidget(evet);
-    d->addStretch();
-    d->addWidget(hayir);
+    const platform::DialogButtonRow d = platform::makeDialogButtonRow(
+        this, {QStringLiteral("Evet"), QStringLiteral("evet")},
+        {QStringLiteral("Hayır"), QStringLiteral("hayir")}, platform::ButtonRowAlignment::Apart);
+    evet = d.accept;
+    hayir = d.reject;
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(cerceve, 1);
     v->addWidget(soru);
-    v->addLayout(d);
+    v->addLayout(d.layout);
 }
 
 QString TONAYSIP::ozetMetni(const Ozet& o) {

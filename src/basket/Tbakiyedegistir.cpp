@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/DialogButtons.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 
@@ -57,22 +58,16 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
     g->addWidget(adet, r++, 1);
     g->setColumnStretch(1, 1);
 
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    degistir->setObjectName(QStringLiteral("degistir"));
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    vazgec->setObjectName(QStringLiteral("vazgec"));
-    for (QPushButton* b : {degistir, vazgec})
-        b->setAutoDefault(false);
-    connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
-    auto* d = new QHBoxLayout;
-    d->addStretch();
-    d->addWidget(degistir);
-    d->addWidget(vazgec);
+    const platform::DialogButtonRow d = platform::makeDialogButtonRow(
+        this, {QStringLiteral("Değiştir"), QStringLiteral("degistir")},
+        {QStringLiteral("Vazgeç"), QStringLiteral("vazgec")}, platform::ButtonRowAlignment::Right,
+        false);
+    degistir = d.accept;
+    vazgec = d.reject;
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(d);
+    v->addLayout(d.layout);
     adet->setFocus();
 }
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/CagriKaliplari.h"
-#include "platform/RadioGroup.h"
+#include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::basket {

@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
-#include "platform/AmountEdit.h"
-#include "platform/Fonts.h"
+#include "common/ParaKurallari.h"
 #include "platform/NumberFormat.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/DialogButtons.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/WindowPlacement.h"
 
 namespace kv::basket {
 
@@ -58,28 +60,23 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
     g->addWidget(kalinEtiket(QStringLiteral("KDV Dahil Fiyat:"), this), 3, 0);
     g->addWidget(LABELKDV, 3, 1);
 
-    degistir = new QPushButton(QStringLiteral("Değiştir"), this);
-    degistir->setObjectName(QStringLiteral("degistir"));
-    vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
-    vazgec->setObjectName(QStringLiteral("vazgec"));
-    connect(degistir, &QPushButton::clicked, this, &QDialog::accept);
-    connect(vazgec, &QPushButton::clicked, this, &QDialog::reject);
-    auto* d = new QHBoxLayout;
-    d->addStretch();
-    d->addWidget(degistir);
-    d->addWidget(vazgec);
+    const platform::DialogButtonRow d = platform::makeDialogButtonRow(
+        this, {QStringLiteral("Değiştir"), QStringLiteral("degistir")},
+        {QStringLiteral("Vazgeç"), QStringLiteral("vazgec")});
+    degistir = d.accept;
+    vazgec = d.reject;
 
     auto* v = new QVBoxLayout(this);
     v->addLayout(g);
-    v->addLayout(d);
+    v->addLayout(d.layout);
 }
 
 void Tfiyatdegistir::Hesapla() {
     const double fiyat = _fiyat->value(0.0);
     const double oran = _iskonto->value(0.0);
-    const double net = oran > 0 ? fiyat - oran * fiyat / 100 : fiyat;
-    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", net));
-    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", net * (1 + kdvoran / 100)));
+    const common::FiyatDegisimi d = common::FiyatDegisimiHesapla(fiyat, oran, kdvoran);
+    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", d.net));
+    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", d.kdvDahil));
 }
 
 std::optional<double> Tfiyatdegistir::fiyat() const {

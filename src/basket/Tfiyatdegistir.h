@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <optional>
 
+#include "common/ParaKurallari.h"
+
 class QLabel;
 class QPushButton;
 
@@ -28,7 +30,7 @@ class Tfiyatdegistir : public QDialog {
     std::optional<double> iskonto() const;
 
     // The line's VAT rate in percent, set by the caller; the VAT-inclusive price uses it.
-    double kdvoran = 18.0;
+    double kdvoran = common::kVarsayilanKdvOrani;
 
     platform::AmountEdit* _fiyat;
     platform::AmountEdit* _iskonto;

@@ -48,7 +48,7 @@ void HazirStokListesi::KolonBoyutla() {
     if (tur_ == Tur::Kampanyali && ekran <= 1152)
         grid->bestFit();
     else
-        grid->KolonBoyutla(grid->viewport()->width() - 30);
+        grid->fitColumnsByWeight(grid->viewport()->width() - 30);
 }
 
 void HazirStokListesi::kolonlariKur() {

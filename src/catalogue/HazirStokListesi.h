@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/DataGrid.h"
 #include "platform/MemTable.h"
+#include "platform/widgets/DataGrid.h"
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
 

@@ -189,7 +189,7 @@ void StokListesi::StokGridDuzenle() {
     g->setColumnShown(c("Fiyat Bilgisi"), !genis);
     g->setDataRowHeight(genis ? 60 : 100);
     const int kaydirma = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    g->KolonBoyutla(g->width() - kaydirma - 10);
+    g->fitColumnsByWeight(g->width() - kaydirma - 10);
     if (!genis) {
         g->setColumnWidth(c("OEM1"), 80);
         g->setColumnWidth(c("OEM2"), 70);

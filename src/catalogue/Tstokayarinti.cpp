@@ -12,37 +12,23 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/settings/Dagitim.h"
 #include "catalogue/TAsyncResim.h"
 #include "common/MesajKutusu.h"
+#include "common/ParaKurallari.h"
 #include "common/Tablolar.h"
-#include "platform/AmountEdit.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/WindowPlacement.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::catalogue {
 
 using common::AlanSayi;
 using common::AlanYazi;
+using common::FiyatCevir;
+using common::IndirimliFiyat;
+using common::KdvDahil;
 using common::Yuvarla;
-
-std::optional<double> FiyatCevir(const QString& metin, double usdKur, double eurKur) {
-    double kur = 1.0;
-    if (metin.contains(QLatin1Char('$')))
-        kur = usdKur;
-    if (metin.contains(QChar(0x20AC)))
-        kur = eurKur;
-    const QLocale yerel;
-    QString s = metin;
-    s.remove(QChar::Space).remove(QChar(0x00A0));
-    s.replace(QLatin1Char('.'), yerel.decimalPoint());
-    s.remove(QStringLiteral("TL")).remove(QLatin1Char('$')).remove(QChar(0x20AC));
-    bool ok = false;
-    const double sayi = yerel.toDouble(s, &ok);
-    if (!ok || !std::isfinite(sayi))
-        return std::nullopt;
-    return Yuvarla(sayi / 1.18 * kur);
-}
 
 namespace {
 
@@ -184,7 +170,7 @@ void Tstokayarinti::yenilerdenDoldur(const platform::MemTable& t, int row) {
     stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
     etiketler(t, row, u"ADI");
     birimfiyat->setValue(AlanSayi(t, row, u"FIYAT"));
-    kdvdahiltutar->setValue(Yuvarla(AlanSayi(t, row, u"NETFIYAT") * (kdvoran / 100 + 1)));
+    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETFIYAT"), kdvoran));
     indirimoran->setText(QStringLiteral("İndirim:  % ") + AlanYazi(t, row, u"INDIRIM"));
     indoran->setValue(AlanSayi(t, row, u"INDIRIM"));
     indtutar->setValue(AlanSayi(t, row, u"NETFIYAT"));
@@ -200,7 +186,7 @@ void Tstokayarinti::kampanyalidanDoldur(const platform::MemTable& t, int row, bo
     stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
     etiketler(t, row, u"ADI");
     birimfiyat->setValue(AlanSayi(t, row, u"FIYAT"));
-    kdvdahiltutar->setValue(Yuvarla(AlanSayi(t, row, u"NETFIYAT") * (kdvoran / 100 + 1)));
+    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETFIYAT"), kdvoran));
     indoran->setValue(AlanSayi(t, row, u"INDIRIM"));
     indtutar->setValue(AlanSayi(t, row, u"NETFIYAT"));
     kdvlifiyat = AlanSayi(t, row, u"KDVDAHIL");
@@ -213,7 +199,7 @@ void Tstokayarinti::kampanyalidanDoldur(const platform::MemTable& t, int row, bo
             QStringLiteral("'%1' geçerli bir maliyet fiyatı değil").arg(maliyet).toStdString());
     }
     birimfiyat->setValue(*c);
-    kdvdahiltutar->setValue(Yuvarla(*c * (kdvoran / 100 + 1)));
+    kdvdahiltutar->setValue(KdvDahil(*c, kdvoran));
     kdvlifiyat = kdvdahiltutar->value();
     indirimoran->setText(QStringLiteral("İndirim:  % 0"));
     indtutar->setValue(*c);
@@ -223,10 +209,10 @@ void Tstokayarinti::sepettenDoldur(const platform::MemTable& t, int row) {
     stokno = int(AlanSayi(t, row, u"STOKNO"));
     etiketler(t, row, u"STOKADI");
     birimfiyat->setValue(AlanSayi(t, row, u"BIRIMFIYAT"));
-    kdvdahiltutar->setValue(Yuvarla(AlanSayi(t, row, u"NETBIRIMFIYAT") * (kdvoran / 100 + 1)));
+    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETBIRIMFIYAT"), kdvoran));
     indoran->setValue(AlanSayi(t, row, u"INDIRIMORANI1"));
     indtutar->setValue(AlanSayi(t, row, u"NETBIRIMFIYAT"));
-    kdvlifiyat = Yuvarla(AlanSayi(t, row, u"BIRIMFIYAT") * (kdvoran / 100 + 1));
+    kdvlifiyat = KdvDahil(AlanSayi(t, row, u"BIRIMFIYAT"), kdvoran);
     const QSignalBlocker sessiz(adet);
     adet->setValue(int(std::trunc(AlanSayi(t, row, u"MIKTAR"))));
 }
@@ -293,10 +279,9 @@ QString Tstokayarinti::okunamayan() const {
 void Tstokayarinti::TutarHesapla() {
     double p = birimfiyat->value();
     const double oran = indoran->value();
-    if (oran > 0.0001)
-        p = p - Yuvarla(p * oran / 100);
+    p = IndirimliFiyat(p, oran);
     indtutar->setValue(p);
-    const double kdvli = Yuvarla((kdvoran / 100 + 1) * p);
+    const double kdvli = KdvDahil(p, kdvoran);
     kdvdahiltutar->setValue(kdvli);
     geneltutar->setValue(Yuvarla(kdvli * miktar().value_or(adet->value())));
 }
@@ -306,7 +291,7 @@ void Tstokayarinti::GenelTutarYaz() {
 }
 
 void Tstokayarinti::ResimIste() {
-    AsyncResim1->setUrl(app::settings::ResimAdresi() + QString::number(stokno));
+    AsyncResim1->setUrl(system::settings::ResimAdresi() + QString::number(stokno));
 }
 
 void Tstokayarinti::showEvent(QShowEvent* e) {

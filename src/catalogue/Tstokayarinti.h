@@ -20,12 +20,6 @@ namespace kv::catalogue {
 
 class TAsyncResim;
 
-// A price text such as "12.50 $" or "1.250,00 TL" to an amount without VAT in TL: blanks and
-// the currency removed, dots read as the decimal separator, converted with the dollar or euro
-// rate (the euro wins when both signs are present), a flat 18 % VAT taken out, rounded to two
-// decimals. Nothing when the rest is not a number.
-std::optional<double> FiyatCevir(const QString& metin, double usdKur, double eurKur);
-
 class Tstokayarinti : public QDialog {
     Q_OBJECT
   public:

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QIcon>
 
-#include "platform/DataGrid.h"
+#include "platform/widgets/DataGrid.h"
 
 namespace kv::common {
 

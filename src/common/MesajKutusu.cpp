@@ -4,10 +4,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <utility>
 
 #include "platform/BackgroundCall.h"
-#include "platform/Fonts.h"
-#include "platform/SystemInfo.h"
+#include "platform/widgets/Fonts.h"
+#include "platform/widgets/SystemSound.h"
 
 namespace kv::common {
 
@@ -18,23 +19,28 @@ int& fontPixelSize() {
     return px;
 }
 
+std::optional<MesajDugmesi>& sonrakiCevap() {
+    static std::optional<MesajDugmesi> cevap;
+    return cevap;
+}
+
 struct ButtonInfo {
     QMessageBox::StandardButton button;
     const char* caption;
     int focusCode;
-    int result;
+    MesajDugmesi result;
 };
 constexpr ButtonInfo kButtons[] = {
-    {QMessageBox::Yes, "Evet", 0, 6},
-    {QMessageBox::No, "Hayır", 1, 7},
-    {QMessageBox::Ok, "Tamam", 2, 1},
-    {QMessageBox::Cancel, "Vazgeç", 3, 2},
-    {QMessageBox::Abort, "İptal", 4, 3},
-    {QMessageBox::Retry, "Tekrar", 5, 4},
-    {QMessageBox::Ignore, "Atla", 6, 5},
-    {QMessageBox::NoToAll, "Tümüne Hayır", 8, 13},
-    {QMessageBox::YesToAll, "Tümüne Evet", 9, 14},
-    {QMessageBox::Help, "Yardım", 10, 9},
+    {QMessageBox::Yes, "Evet", 0, MesajDugmesi::Evet},
+    {QMessageBox::No, "Hayır", 1, MesajDugmesi::Hayir},
+    {QMessageBox::Ok, "Tamam", 2, MesajDugmesi::Tamam},
+    {QMessageBox::Cancel, "Vazgeç", 3, MesajDugmesi::Vazgec},
+    {QMessageBox::Abort, "İptal", 4, MesajDugmesi::Iptal},
+    {QMessageBox::Retry, "Tekrar", 5, MesajDugmesi::Tekrar},
+    {QMessageBox::Ignore, "Atla", 6, MesajDugmesi::Atla},
+    {QMessageBox::NoToAll, "Tümüne Hayır", 8, MesajDugmesi::TumuneHayir},
+    {QMessageBox::YesToAll, "Tümüne Evet", 9, MesajDugmesi::TumuneEvet},
+    {QMessageBox::Help, "Yardım", 10, MesajDugmesi::Yardim},
 };
 
 // A message box that places itself in the middle of the screen once it has its size.
@@ -55,7 +61,10 @@ class OrtaKutu : public QMessageBox {
     }
 };
 
-int show(const QString& metin, MesajTuru tur, QMessageBox::StandardButtons dugmeler, int odak) {
+MesajDugmesi show(const QString& metin, MesajTuru tur, QMessageBox::StandardButtons dugmeler,
+                  int odak) {
+    if (std::optional<MesajDugmesi> cevap = std::exchange(sonrakiCevap(), std::nullopt))
+        return *cevap;
     static const char* const kTitles[] = {"Uyarı", "Hata", "Bilgi", "Soru"};
     static const QMessageBox::Icon kIcons[] = {QMessageBox::Warning, QMessageBox::Critical,
                                                QMessageBox::Information, QMessageBox::Question};
@@ -81,7 +90,7 @@ int show(const QString& metin, MesajTuru tur, QMessageBox::StandardButtons dugme
         if (b.button == clicked)
             return b.result;
     }
-    return 2;  // closed without a button: as Cancel
+    return MesajDugmesi::Vazgec;  // closed without a button
 }
 
 }  // namespace
@@ -90,9 +99,13 @@ void setMesajKutusuFontPixelSize(int px) {
     fontPixelSize() = px;
 }
 
-int MesajKutusu(const QString& metin, MesajTuru tur, QMessageBox::StandardButtons dugmeler,
-                int odak) {
-    int result = 0;
+void setSonrakiCevap(std::optional<MesajDugmesi> cevap) {
+    sonrakiCevap() = cevap;
+}
+
+MesajDugmesi MesajKutusu(const QString& metin, MesajTuru tur, QMessageBox::StandardButtons dugmeler,
+                         int odak) {
+    MesajDugmesi result = MesajDugmesi::Vazgec;
     platform::runOnUiThread([&] { result = show(metin, tur, dugmeler, odak); });
     return result;
 }

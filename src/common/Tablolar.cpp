@@ -43,17 +43,4 @@ QString AlanYazi(const platform::MemTable& tablo, int row, QStringView alan) {
     return c < 0 ? QString() : tablo.displayText(row, c);
 }
 
-double Yuvarla(double tutar) {
-    const QLocale loc;
-    QString s = platform::formatFloat(u"#,###,##.00", tutar, loc);
-    s.remove(loc.groupSeparator());
-    if (s.startsWith(loc.decimalPoint()))
-        s.prepend(QLatin1Char('0'));
-    if (s.startsWith(loc.negativeSign() + loc.decimalPoint()))
-        s.insert(1, QLatin1Char('0'));
-    bool ok = false;
-    const double v = loc.toDouble(s, &ok);
-    return ok ? v : tutar;
-}
-
 }  // namespace kv::common

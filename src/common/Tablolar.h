@@ -1,6 +1,7 @@
-// Helpers over in-memory tables and money amounts.
+// Helpers over in-memory tables; the money rules they use are in common/ParaKurallari.h.
 #pragma once
 
+#include "common/ParaKurallari.h"
 #include "platform/MemTable.h"
 
 namespace kv::common {
@@ -19,10 +20,6 @@ QString AlanYazi(const platform::MemTable& tablo, int row, QStringView alan);
 
 // Gives every plain floating-point column (not currency) the money format "#,###,##0.00".
 void ParaBicimi(platform::MemTable& tablo);
-
-// The rounding of every money step: formatted with "#,###,##.00", the locale's group
-// separators removed, read back with the locale; leaves two decimals.
-double Yuvarla(double tutar);
 
 inline constexpr const char* kParaBicimi = "#,###,##0.00";
 

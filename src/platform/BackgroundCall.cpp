@@ -1,17 +1,15 @@
 #include "platform/BackgroundCall.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QPushButton>
 #include <QThread>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "platform/SystemInfo.h"
 #include "platform/UiDispatcher.h"
 
 namespace kv::platform {
@@ -92,13 +90,10 @@ ErrorReport& errorReport() {
     return *r;
 }
 
-void showErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Hata"), message, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("HataRaporu"));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("Tamam"));
-    beep();
-    box.exec();
+// Without an installed report (a program with no windows) the error still goes somewhere.
+void printError(const QString& message) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 // One background call: made on the UI thread, worked on a worker, finished on the UI thread.
@@ -232,7 +227,7 @@ void reportError(const QString& message) {
             if (report)
                 report(message);
             else
-                showErrorBox(message);
+                printError(message);
         });
     } catch (const ProgramEnding&) {
         // No window is left to show it in.

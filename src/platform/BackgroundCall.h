@@ -37,8 +37,9 @@ bool onUiThread();
 // queued for the UI thread). For tests that must not leave a call running into the next one.
 void waitForBackgroundCalls();
 
-// The application's report of an error that nothing else caught: an error box with its text
-// by default; tests may install their own. Shown on the UI thread from whichever thread.
+// The application's report of an error that nothing else caught. A program with windows
+// installs an error box at start-up (platform/widgets/ErrorBox.h); without one the text goes
+// to the standard error. Tests may install their own. Shown on the UI thread from whichever thread.
 using ErrorReport = std::function<void(const QString& message)>;
 ErrorReport setErrorReport(ErrorReport report);
 void reportError(const QString& message);

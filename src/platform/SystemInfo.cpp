@@ -7,7 +7,6 @@
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -178,10 +177,6 @@ QString documentsFolder() {
 }
 QString desktopFolder() {
     return folder(QStandardPaths::DesktopLocation);
-}
-
-void beep() {
-    QApplication::beep();
 }
 
 }  // namespace kv::platform

@@ -1,6 +1,6 @@
 // Linux system services: the first physical disk's serial number and the network adapters'
 // hardware addresses from sysfs and udev, host and user names, the host's own address, the
-// user's folders, the sound.
+// user's folders.
 #pragma once
 
 #include <QString>
@@ -29,8 +29,5 @@ QString hostAddress();
 QString configFolder();
 QString documentsFolder();
 QString desktopFolder();
-
-// The program's one sound (the message boxes' kinds share it).
-void beep();
 
 }  // namespace kv::platform

@@ -10,7 +10,7 @@
 #include "app/ProgramStart.h"
 #include "app/TForm1.h"
 #include "app/Tgirisform.h"
-#include "platform/CountBadgeTabBar.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 #include "support/ChildProcess.h"
 #include "support/DialogWatcher.h"
 #include "support/HoldingRelay.h"

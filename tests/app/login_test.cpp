@@ -10,11 +10,11 @@
 
 #include "app/Tdosyaindir.h"
 #include "app/Tgirisform.h"
-#include "app/settings/AyarDosyasi.h"
-#include "content/Tkullanicikayit.h"
+#include "communication/Tkullanicikayit.h"
 #include "platform/ProgramExit.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
+#include "system/settings/AyarDosyasi.h"
 
 using namespace kv;
 
@@ -89,7 +89,7 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     EXPECT_EQ(sbilgi.Disip(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sbilgi.BILGISAYARID(), QString::fromLatin1(test::kDealerWorkstation));
     EXPECT_EQ(bagc.params().hostName, server.host());
-    const auto k = app::settings::hatirlananKullaniciOku();
+    const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_TRUE(k.dosyaVar);
     EXPECT_EQ(k.isim, QStringLiteral("DEMO"));
 }
@@ -129,7 +129,7 @@ TEST_F(Login, WrongPasswordIsRefusedAndASecondAttemptLooksTheAddressUpAgain) {
     EXPECT_EQ(lastBox(), kRefusal);
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(form->Button1->isEnabled());
-    EXPECT_FALSE(app::settings::hatirlananKullaniciOku().dosyaVar) << "nothing is remembered";
+    EXPECT_FALSE(system::settings::hatirlananKullaniciOku().dosyaVar) << "nothing is remembered";
 
     // With the echo page gone the second attempt ends at the address lookup.
     server.stop();
@@ -142,7 +142,7 @@ TEST_F(Login, InactiveAccountIsRefusedButItsNameAndPasswordAreRemembered) {
     signIn(test::kInactiveWorkstation, QStringLiteral("PASIF"), QStringLiteral("5555"));
     EXPECT_EQ(lastBox(), kRefusal);
     EXPECT_NE(form->result(), QDialog::Accepted);
-    const auto k = app::settings::hatirlananKullaniciOku();
+    const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_EQ(k.isim, QStringLiteral("PASIF"));
     EXPECT_EQ(k.sifre, QStringLiteral("5555"));
 }
@@ -160,7 +160,8 @@ TEST_F(Login, UnknownWorkstationOpensTheRequestFormEvenWithAWrongPassword) {
     QTimer::singleShot(0, [] {});
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* w = qobject_cast<content::Tkullanicikayit*>(QApplication::activeModalWidget())) {
+        if (auto* w =
+                qobject_cast<communication::Tkullanicikayit*>(QApplication::activeModalWidget())) {
             title = w->windowTitle();
             w->Button1Click();
         }
@@ -225,14 +226,14 @@ TEST(Tdosyaindir, NoticeAndProgressLine) {
 }
 
 TEST_F(Login, RememberedUserFillsTheFormOnlyWhenTicked) {
-    app::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), true);
+    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), true);
     app::Tgirisform a(&bagc, &sbilgi);
     EXPECT_EQ(a.adi->text(), QStringLiteral("DEMO"));
     EXPECT_EQ(a.sifre->text(), QStringLiteral("1234"));
     EXPECT_TRUE(a.benihatirla->isChecked());
     EXPECT_EQ(a.sifre->echoMode(), QLineEdit::Password);
 
-    app::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), false);
+    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), false);
     app::Tgirisform b(&bagc, &sbilgi);
     EXPECT_TRUE(b.adi->text().isEmpty());
     EXPECT_TRUE(b.sifre->text().isEmpty());

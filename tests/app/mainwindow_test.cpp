@@ -8,9 +8,9 @@
 #include <QToolButton>
 
 #include "app/TForm1.h"
-#include "content/Tkullanicikayit.h"
-#include "platform/CountBadgeTabBar.h"
+#include "communication/Tkullanicikayit.h"
 #include "platform/ProgramExit.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
 
@@ -198,8 +198,7 @@ TEST_F(MainWindow, TabsWrapOntoRowsOnA1024PixelScreen) {
                 continue;
             const QRect r = bar->placedRect(i);
             EXPECT_TRUE(bar->rect().contains(r)) << i;
-            EXPECT_TRUE(inWindow.contains(QRect(bar->mapTo(w.get(), r.topLeft()), r.size())))
-                << i;
+            EXPECT_TRUE(inWindow.contains(QRect(bar->mapTo(w.get(), r.topLeft()), r.size()))) << i;
         }
         const QRect menu(w->Button3->mapTo(w.get(), QPoint(0, 0)), w->Button3->size());
         EXPECT_TRUE(inWindow.contains(menu)) << "the menu button is on screen";

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "content/Tkullanicikayit.h"
+#include "communication/Tkullanicikayit.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
 
 using namespace kv;
-using content::Tkullanicikayit;
+using communication::Tkullanicikayit;
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "basket/TeslimKargo.h"
 #include "catalogue/StokListesi.h"
 #include "catalogue/Tstokayarinti.h"
-#include "platform/AmountEdit.h"
-#include "platform/CountBadgeTabBar.h"
 #include "platform/NumberFormat.h"
-#include "platform/RadioGroup.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
@@ -236,8 +236,8 @@ TEST_F(BasketTab, TheItemAWindowWasOpenedForIsTheOneSentWhateverTheListHoldsBy) 
     auto w = window();
     search(*w, QStringLiteral("FREN"));
     ASSERT_GT(w->stokListesi->stok.rowCount(), 3);
-    const int opened = int(w->stokListesi->stok.toInt(
-        3, w->stokListesi->stok.columnIndex(u"STOK_STOKNO")));
+    const int opened =
+        int(w->stokListesi->stok.toInt(3, w->stokListesi->stok.columnIndex(u"STOK_STOKNO")));
     // While the window is open the list is searched anew and now holds other items.
     openAndConfirm(*w, 3, [&](catalogue::Tstokayarinti* p) {
         w->stokListesi->stok.clear();

@@ -7,8 +7,8 @@
 #include "basket/Tbakiyedegistir.h"
 #include "basket/Tfiyatdegistir.h"
 #include "catalogue/Tstokayarinti.h"
-#include "platform/AmountEdit.h"
 #include "platform/MemTable.h"
+#include "platform/widgets/AmountEdit.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 
@@ -147,17 +147,6 @@ TEST(StockItemWindow, OpenersFillTheBoxesFromTheirRows) {
     EXPECT_EQ(w.geneltutar->text(), QStringLiteral("480,00"));
     QTest::keyClick(w.adet, Qt::Key_Up);
     EXPECT_EQ(w.geneltutar->text(), QStringLiteral("540,00"));
-}
-
-TEST(StockItemWindow, CostTextsConvert) {
-    struct Case {
-        const char* text;
-        std::optional<double> amount;
-    } cases[] = {{"12.50 $", 317.80}, {"12.50 €", 370.76}, {"$ 12.50 €", 370.76},
-                 {"118 TL", 100.0},   {"118", 100.0},      {"abc", std::nullopt},
-                 {"", std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(catalogue::FiyatCevir(QString::fromUtf8(c.text), 30.0, 35.0), c.amount) << c.text;
 }
 
 TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {

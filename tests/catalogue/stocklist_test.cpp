@@ -7,7 +7,7 @@
 #include "app/TForm1.h"
 #include "catalogue/HazirStokListesi.h"
 #include "catalogue/StokListesi.h"
-#include "platform/CountBadgeTabBar.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 #include "support/HoldingRelay.h"

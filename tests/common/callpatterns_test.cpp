@@ -10,7 +10,6 @@
 #include <future>
 #include <stdexcept>
 
-#include "app/settings/Dagitim.h"
 #include "common/BaglantiKur.h"
 #include "common/CagriKaliplari.h"
 #include "platform/BackgroundCall.h"
@@ -20,6 +19,7 @@
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
+#include "system/settings/Dagitim.h"
 
 using namespace kv;
 
@@ -85,7 +85,7 @@ class CallPatterns : public test::ServerTest {
   protected:
     void SetUp() override {
         test::ServerTest::SetUp();
-        app::settings::sunucuAdresiniAyarla(bagc);
+        system::settings::sunucuAdresiniAyarla(bagc);
     }
     remote::ServerConnection bagc;
     QStringList events;

@@ -71,7 +71,8 @@ TEST(MesajKutusu, OkAloneWithFocusCodeTwoCentredOnTheScreen) {
                       2);
         },
         QStringLiteral("Tamam"));
-    EXPECT_EQ(MesajKutusu(QStringLiteral("x"), MesajTuru::Hata, QMessageBox::Ok, 2), 1);
+    EXPECT_EQ(MesajKutusu(QStringLiteral("x"), MesajTuru::Hata, QMessageBox::Ok, 2),
+              MesajDugmesi::Tamam);
 }
 
 TEST(MesajKutusu, YesNoWithNoFocusedAndTheirResultCodes) {
@@ -79,10 +80,10 @@ TEST(MesajKutusu, YesNoWithNoFocusedAndTheirResultCodes) {
         MesajTuru tur;
         const char* title;
         const char* press;
-        int result;
-    } cases[] = {{MesajTuru::Soru, "Soru", "Hayır", 7},
-                 {MesajTuru::Uyari, "Uyarı", "Evet", 6},
-                 {MesajTuru::Bilgi, "Bilgi", "Evet", 6}};
+        MesajDugmesi result;
+    } cases[] = {{MesajTuru::Soru, "Soru", "Hayır", MesajDugmesi::Hayir},
+                 {MesajTuru::Uyari, "Uyarı", "Evet", MesajDugmesi::Evet},
+                 {MesajTuru::Bilgi, "Bilgi", "Evet", MesajDugmesi::Evet}};
     for (const Case& c : cases) {
         onMessageBox(
             [&c](QMessageBox* box) {
@@ -97,6 +98,34 @@ TEST(MesajKutusu, YesNoWithNoFocusedAndTheirResultCodes) {
                               QMessageBox::Yes | QMessageBox::No, 1),
                   c.result);
     }
+}
+
+// The hook answers the next box without showing it, once; the buttons keep their legacy codes.
+TEST(MesajKutusu, NextAnswerIsGivenWithoutAWindowOnce) {
+    setSonrakiCevap(MesajDugmesi::Hayir);
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                ++shown;
+                box->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    poll.start(10);
+    EXPECT_EQ(MesajKutusu(QStringLiteral("Emin misiniz ?"), MesajTuru::Soru,
+                          QMessageBox::Yes | QMessageBox::No, 1),
+              MesajDugmesi::Hayir);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(MesajKutusu(QStringLiteral("Emin misiniz ?"), MesajTuru::Soru,
+                          QMessageBox::Yes | QMessageBox::No, 1),
+              MesajDugmesi::Evet);
+    EXPECT_EQ(shown, 1) << "the second box is shown and answered by its window";
+    EXPECT_EQ(int(MesajDugmesi::Evet), 6);
+    EXPECT_EQ(int(MesajDugmesi::Hayir), 7);
+    EXPECT_EQ(int(MesajDugmesi::Tamam), 1);
+    EXPECT_EQ(int(MesajDugmesi::Vazgec), 2);
 }
 
 TEST(BaglantiKur, GivesUpAfterElevenAttemptsAndShowsTheMessageOnlyWhenAsked) {

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <optional>
 
-#include "platform/AmountEdit.h"
-#include "platform/UpperCaseEdit.h"
+#include "platform/widgets/AmountEdit.h"
+#include "platform/widgets/UpperCaseEdit.h"
 
 using kv::platform::AmountEdit;
 using kv::platform::UpperCaseEdit;

@@ -11,11 +11,11 @@
 #include <functional>
 #include <set>
 
-#include "platform/DataGrid.h"
-#include "platform/GridColumnChooser.h"
-#include "platform/GridFilterPopup.h"
-#include "platform/GridHeader.h"
 #include "platform/NumberFormat.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridColumnChooser.h"
+#include "platform/widgets/GridFilterPopup.h"
+#include "platform/widgets/GridHeader.h"
 
 using namespace kv::platform;
 
@@ -125,7 +125,7 @@ class Grid : public ::testing::Test {
         grid->setHeaderHeight(40);
         grid->setDataRowHeight(30);
         grid->resize(1000, 500);
-        grid->KolonBoyutla(900);
+        grid->fitColumnsByWeight(900);
         grid->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QLocale>
 
-#include "platform/CountBadgeTabBar.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 
 using namespace kv::platform;
 

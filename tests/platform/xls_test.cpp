@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "platform/CompoundFile.h"
-#include "platform/DataGrid.h"
-#include "platform/GridExport.h"
 #include "platform/MemTable.h"
 #include "platform/XlsWriter.h"
+#include "platform/widgets/DataGrid.h"
+#include "platform/widgets/GridExport.h"
 
 using namespace kv::platform;
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks that includes run down the layers only: each folder below may include the layer
+# folders its row names (quoted includes such as "remote/TableJson.h") and no other. A folder
+# of src/ missing from the table is an error too, so a new layer gets its row.
+# Usage: scripts/check-layers.sh [ROOT]   (exit 1 on an upward or sideways include)
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+# folder             may include (besides itself)
+layers='
+src/platform          -
+src/platform/widgets  platform
+src/remote            platform
+src/system            platform remote
+src/common            platform platform/widgets remote
+src/communication     platform platform/widgets remote system common
+src/catalogue         platform platform/widgets remote system common
+src/basket            platform platform/widgets remote system common
+src/app               platform platform/widgets remote system common communication catalogue basket
+server                platform remote
+'
+# The names an include can start with: the layer folders under src/.
+known=$(awk '$1 ~ /^src\// { sub(/^src\//, "", $1); print $1 }' <<<"$layers")
+
+# The layer an include path or a file belongs to: the longest matching folder.
+layer_of() {
+    local path=$1 best=""
+    for l in $2; do
+        if [[ $path == "$l"/* && ${#l} -gt ${#best} ]]; then best=$l; fi
+    done
+    printf '%s' "$best"
+}
+
+folders=$(awk 'NF { print $1 }' <<<"$layers")
+failed=0
+for d in src/*/; do
+    d=${d%/}
+    if ! grep -qx "$d" <<<"$folders"; then
+        echo "check-layers: $d is not in the layer table" >&2
+        failed=1
+    fi
+done
+
+while IFS= read -r file; do
+    own=$(layer_of "$file" "$folders")
+    [[ -n $own ]] || continue
+    allowed=" ${own#src/} $(awk -v f="$own" '$1 == f { $1 = ""; print }' <<<"$layers") "
+    while IFS=: read -r line inc; do
+        target=$(layer_of "$inc" "$known")
+        [[ -n $target ]] || continue  # a header of the folder's own (server) or a system one
+        if [[ $allowed != *" $target "* ]]; then
+            echo "check-layers: $file:$line includes \"$inc\": $own may not include $target" >&2
+            failed=1
+        fi
+    done < <(grep -nE '^\s*#\s*include\s+"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s+"([^"]+)".*/\1:\2/')
+done < <(find src server -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+
+if ((failed)); then exit 1; fi
+echo "check-layers: includes run down the layers only"

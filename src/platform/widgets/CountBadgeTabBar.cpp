@@ -1,0 +1,203 @@
+#include "platform/widgets/CountBadgeTabBar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <algorithm>
+
+namespace kv::platform {
+
+CountCaption parseCountCaption(const QString& caption) {
+    CountCaption c;
+    c.baslik = caption;
+    const qsizetype eq = caption.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return c;
+    c.baslik = caption.mid(eq + 1, 100);
+    bool ok = false;
+    const int n = caption.left(eq).trimmed().toInt(&ok);
+    c.sayi = ok ? n : 0;
+    return c;
+}
+
+CountBadgeTabBar::CountBadgeTabBar(QWidget* parent) : QTabBar(parent) {
+    setExpanding(false);
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    setDrawBase(true);
+    setMouseTracking(true);
+}
+
+QSize CountBadgeTabBar::tabSizeHint(int) const {
+    return extent_;
+}
+
+int CountBadgeTabBar::visibleCount() const {
+    int n = 0;
+    for (int i = 0; i < count(); ++i)
+        n += isTabVisible(i) ? 1 : 0;
+    return n;
+}
+
+int CountBadgeTabBar::perRow() const {
+    // The room is the tab widget's (the bar itself is only as wide as its rows). Before the
+    // tab widget has been given its place its width means nothing yet; the window's stands
+    // in, or a first layout at a made-up width would stack every tab and grow the window.
+    const QWidget* room = parentWidget() ? parentWidget() : this;
+    int available = room->width();
+    if (!room->testAttribute(Qt::WA_Resized) && room->window() != room)
+        available = room->window()->width();
+    return std::max(1, available / std::max(1, extent_.width()));
+}
+
+int CountBadgeTabBar::rowCount() const {
+    const int n = visibleCount();
+    return n == 0 ? 1 : (n + perRow() - 1) / perRow();
+}
+
+QSize CountBadgeTabBar::sizeHint() const {
+    const int n = std::max(1, visibleCount());
+    return QSize(std::min(n, perRow()) * extent_.width(), rowCount() * extent_.height());
+}
+
+QSize CountBadgeTabBar::minimumSizeHint() const {
+    return QSize(extent_.width(), rowCount() * extent_.height());
+}
+
+QRect CountBadgeTabBar::placedRect(int index) const {
+    if (index < 0 || index >= count() || !isTabVisible(index))
+        return {};
+    int place = 0;
+    for (int i = 0; i < index; ++i)
+        place += isTabVisible(i) ? 1 : 0;
+    const int row = place / perRow();
+    const int col = place % perRow();
+    return QRect(QPoint(col * extent_.width(), row * extent_.height()), extent_);
+}
+
+int CountBadgeTabBar::placedTabAt(const QPoint& pos) const {
+    for (int i = 0; i < count(); ++i) {
+        if (placedRect(i).contains(pos))
+            return i;
+    }
+    return -1;
+}
+
+void CountBadgeTabBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const int i = placedTabAt(event->position().toPoint());
+    if (i >= 0 && isTabEnabled(i))
+        setCurrentIndex(i);
+    event->accept();
+}
+
+void CountBadgeTabBar::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void CountBadgeTabBar::mouseMoveEvent(QMouseEvent* event) {
+    const int i = placedTabAt(event->position().toPoint());
+    if (i != hover_) {
+        hover_ = i;
+        update();
+    }
+    event->accept();
+}
+
+void CountBadgeTabBar::leaveEvent(QEvent* event) {
+    hover_ = -1;
+    update();
+    QTabBar::leaveEvent(event);
+}
+
+void CountBadgeTabBar::tabLayoutChange() {
+    // A tab shown, hidden, added or removed may change the number of rows.
+    QTabBar::tabLayoutChange();
+    updateGeometry();
+    update();
+}
+
+void CountBadgeTabBar::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    for (int i = 0; i < count(); ++i) {
+        if (!isTabVisible(i))
+            continue;
+        QStyleOptionTab opt;
+        initStyleOption(&opt, i);
+        opt.rect = placedRect(i);
+        opt.state.setFlag(QStyle::State_MouseOver, i == hover_);
+        const CountCaption cc = parseCountCaption(opt.text);
+        // The style draws the tab's shape for its state; the text and the badge are ours.
+        opt.text.clear();
+        const QIcon icon = opt.icon;
+        opt.icon = QIcon();
+        p.drawControl(QStyle::CE_TabBarTabShape, opt);
+
+        QRect r = opt.rect.adjusted(4, 5, -4, -5);
+        const bool vertical = shape() == QTabBar::RoundedWest || shape() == QTabBar::RoundedEast ||
+                              shape() == QTabBar::TriangularWest ||
+                              shape() == QTabBar::TriangularEast;
+        if (vertical) {
+            p.save();
+            p.translate(opt.rect.center());
+            const bool west = shape() == QTabBar::RoundedWest || shape() == QTabBar::TriangularWest;
+            p.rotate(west ? -90 : 90);
+            const QRect tr(-opt.rect.height() / 2, -opt.rect.width() / 2, opt.rect.height(),
+                           opt.rect.width());
+            p.drawText(tr, Qt::AlignCenter, cc.baslik);
+            p.restore();
+            continue;
+        }
+
+        const QSize is = iconSize();
+        if (!icon.isNull()) {
+            const QRect ir(r.left(), r.top() + (r.height() - is.height()) / 2, is.width(),
+                           is.height());
+            icon.paint(&p, ir, Qt::AlignCenter,
+                       (opt.state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled);
+            r.setLeft(ir.right() + 3);
+        }
+        const QPalette::ColorRole role = QPalette::WindowText;
+        p.setPen(opt.palette.color(
+            (opt.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled, role));
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, cc.baslik);
+
+        if (cc.sayi > 0) {
+            const QString badge = QStringLiteral("(%1)").arg(cc.sayi);
+            QFont bf = font();
+            bf.setBold(true);
+            bf.setPixelSize(11);
+            p.setFont(bf);
+            const QRect area = opt.rect.adjusted(2, 2, -2, -2);
+            const QFontMetrics fm(bf);
+            QRect br = fm.boundingRect(badge).adjusted(-4, -1, 4, 1);
+            br.moveTopRight(area.topRight());
+            QPainterPath pill;
+            pill.addRoundedRect(br, br.height() / 2.0, br.height() / 2.0);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(pill, QColor(0xb8, 0x32, 0x32));
+            p.setPen(QColor(255, 255, 255));
+            p.drawText(br, Qt::AlignCenter, badge);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setFont(font());
+        }
+    }
+}
+
+CountBadgeTabWidget::CountBadgeTabWidget(QWidget* parent)
+    : QTabWidget(parent), bar_(new CountBadgeTabBar(this)) {
+    setTabBar(bar_);
+}
+
+void CountBadgeTabWidget::resizeEvent(QResizeEvent* event) {
+    // The bar's rows follow the width; its new height is taken when the widget lays out.
+    bar_->updateGeometry();
+    QTabWidget::resizeEvent(event);
+}
+
+}  // namespace kv::platform
