@@ -224,7 +224,10 @@ TEST_F(StockList, ShowingANewItemsTabAgainWhileItLoadsShowsOnlyTheLatestLoad) {
     w->bagc().setPort(QString::number(relay.serverPort()));
     int loads = 0;
     QObject::connect(w->yeniStoklar, &catalogue::HazirStokListesi::yuklendi, [&] { ++loads; });
+    // The first load's call reaches the relay before the second starts, so the relay's order
+    // of calls is the order of the loads.
     w->sPageControl1->setCurrentWidget(w->syeniler);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.callsSeen() == 1; }, 30000));
     w->sPageControl1->setCurrentWidget(w->sstoklistesi);
     w->sPageControl1->setCurrentWidget(w->syeniler);
     ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldCount() == 2; }, 30000));

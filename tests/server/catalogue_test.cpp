@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "common/Tablolar.h"
+#include "common/ParaKurallari.h"
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
