@@ -36,7 +36,6 @@ class HazirStokListesi : public QWidget {
     // The tab's show handler: the load flow.
     void Yukle();
     void KullaniciTipiUygula(int tip);
-    int yuklemeSayisi() const { return yuklemeSayisi_; }
 
     // The table row of the focused item, or -1.
     int odakSatiri() const;

@@ -22,7 +22,6 @@ class HoldingRelay : public QTcpServer {
     // requests came in, whatever order the answers came back in); `count` < 0 for all of
     // them, after which later answers pass at once.
     void release(int count = -1);
-    void hold(bool on) { holding_ = on; }
     // Answers held back so far and not yet released.
     int heldCount() const { return int(held_.size()); }
     // Calls of the named methods that have reached the relay.
