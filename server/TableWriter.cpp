@@ -1,22 +1,18 @@
 #include "TableWriter.h"
 
+#include "remote/TableJson.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace kv::server {
 
 void writeColumns(remote::JsonWriter& w, const std::vector<TableColumn>& columns) {
-    w.Key("columns");
-    w.StartArray();
-    for (const TableColumn& c : columns) {
-        w.StartObject();
-        w.Key("name");
-        w.String(c.name);
-        w.Key("type");
-        w.String(c.type);
-        w.EndObject();
-    }
-    w.EndArray();
+    std::vector<remote::WireColumn> wire;
+    wire.reserve(columns.size());
+    for (const TableColumn& c : columns)
+        wire.push_back({c.name, c.type});
+    remote::writeColumns(w, wire);
 }
 
 void JsonTableSink::begin(const std::vector<TableColumn>& columns) {

@@ -9,8 +9,8 @@
 
 namespace kv::server {
 
-// The column header of a wire table: "columns" and its list of {"name", "type"}. The one
-// writer of it on the server side; the benchmarks write their tables through it too.
+// The column header of a wire table (remote::writeColumns), from the server's column lists;
+// the benchmarks write their tables through it too.
 void writeColumns(remote::JsonWriter& w, const std::vector<TableColumn>& columns);
 
 // A sink that writes the table it receives as one JSON value through the writer.

@@ -695,23 +695,36 @@ void decodeTable(std::string& json, MemTable& table) {
     }
 }
 
+void writeColumns(JsonWriter& w, std::span<const WireColumn> columns) {
+    w.Key("columns");
+    w.StartArray();
+    for (const WireColumn& c : columns) {
+        w.StartObject();
+        w.Key("name");
+        w.String(c.name.data(), rapidjson::SizeType(c.name.size()));
+        w.Key("type");
+        w.String(c.type.data(), rapidjson::SizeType(c.type.size()));
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 void writeTable(JsonWriter& w, const MemTable& t) {
     if (!t.isActive()) {
         w.Null();
         return;
     }
-    w.StartObject();
-    w.Key("columns");
-    w.StartArray();
+    std::vector<QByteArray> names;
+    std::vector<WireColumn> columns;
+    names.reserve(std::size_t(t.columnCount()));
     for (int c = 0; c < t.columnCount(); ++c) {
-        w.StartObject();
-        w.Key("name");
-        detail::writeValue(w, t.columnName(c));
-        w.Key("type");
-        w.String(platform::fieldTypeName(t.columnType(c)));
-        w.EndObject();
+        names.push_back(t.columnName(c).toUtf8());
+        columns.push_back(
+            {std::string_view(names.back().constData(), std::size_t(names.back().size())),
+             platform::fieldTypeName(t.columnType(c))});
     }
-    w.EndArray();
+    w.StartObject();
+    writeColumns(w, columns);
     w.Key("rows");
     w.StartArray();
     for (int r = 0; r < t.rowCount(); ++r) {

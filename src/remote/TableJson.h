@@ -8,7 +8,9 @@
 #pragma once
 
 #include <rapidjson/document.h>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/MemTable.h"
 #include "remote/MethodCatalogue.h"
@@ -29,6 +31,17 @@ void decodeReply(std::string& body, ValueType resultType, platform::MemTable& ta
 // Reads one table value (or null) from JSON text, parsed in place. Throws RemoteError and
 // leaves `table` empty and inactive when the text is not such a value.
 void decodeTable(std::string& json, platform::MemTable& table);
+
+// One column of a table's header: its name (UTF-8) and its wire type ("int32", "text", ...).
+struct WireColumn {
+    std::string_view name;
+    std::string_view type;
+};
+
+// The column header of a wire table: the member "columns" and its list of {"name", "type"}.
+// The one writer of it: the client's table writer below, the server's tables and the
+// benchmarks all write their headers through it.
+void writeColumns(JsonWriter& w, std::span<const WireColumn> columns);
 
 // Writes a table in its wire form (null for an inactive table). Throws RemoteError for a
 // value the wire cannot carry (NaN or infinity).
