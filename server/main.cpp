@@ -101,7 +101,7 @@ std::optional<Args> parse(int argc, char** argv) {
                     return std::nullopt;
                 a.options[s] = argv[++i];
             } else if (s == "--force") {
-                a.options[s] = "1";
+                a.options[s].assign(1, '1');
             } else {
                 return std::nullopt;
             }
