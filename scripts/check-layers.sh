@@ -13,12 +13,13 @@ src/platform          -
 src/platform/widgets  platform
 src/remote            platform
 src/system            platform remote
-src/common            platform platform/widgets remote
-src/communication     platform platform/widgets remote system common
-src/catalogue         platform platform/widgets remote system common
-src/basket            platform platform/widgets remote system common
-src/app               platform platform/widgets remote system common communication catalogue basket
-server                platform remote
+src/money             platform
+src/common            platform platform/widgets remote money
+src/communication     platform platform/widgets remote system common money
+src/catalogue         platform platform/widgets remote system common money
+src/basket            platform platform/widgets remote system common money
+src/app               platform platform/widgets remote system money common communication catalogue basket
+server                platform remote money
 '
 # The names an include can start with: the layer folders under src/.
 known=$(awk '$1 ~ /^src\// { sub(/^src\//, "", $1); print $1 }' <<<"$layers")

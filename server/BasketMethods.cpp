@@ -10,6 +10,16 @@ namespace kv::server {
 
 namespace {
 
+// A representative's price: at least 0,01 TL after the discount, at most ten times the item's
+// own price for the account (a slip of the keyboard, not a price), discount below 100 %.
+bool representativePriceValid(double fiyat, double indirim, const ItemPrice& own) {
+    if (!(indirim >= 0 && indirim < 100) || !(fiyat > 0))
+        return false;
+    if (own.fiyat > 0 && fiyat > 10 * own.fiyat)
+        return false;
+    return fiyat * (100 - indirim) / 100 >= 0.01;
+}
+
 // The login record a deletion names its account by; without one nothing can be deleted.
 std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {
     auto b = c.record<remote::TSonucBilgisi>(0);
@@ -18,18 +28,32 @@ std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {
     return b;
 }
 
-// SepetEkle and SepetGuncelle share their first ten parameters.
+// SepetEkle and SepetGuncelle share their first ten parameters. The giver is the session's
+// user and the representative the account's, whatever the call says. A dealer's line gets the
+// item's price for the account (StockStore.h); a representative's keeps the price and
+// discount sent, within the bounds below. The VAT rate is always the item's.
 BasketLineInput lineFrom(Call& c) {
+    const SessionUser& user = c.user();
     BasketLineInput l;
-    if (const auto b = c.record<remote::TSonucBilgisi>(0))
-        l.verenSatici = b->SaticiNo();
     l.carino = c.int32(1);
     l.stokno = c.int32(2);
     l.miktar = c.real(5);
-    l.kdv = c.real(6);
     l.fiyat = c.real(7);
     l.indirim = c.real(8);
-    l.verenid = c.int32(9);
+    l.verenid = user.sirano;
+    l.verenSatici = c.storage().accountRepresentative(l.carino).value_or(0);
+    const std::optional<ItemPrice> price = c.storage().itemPrice(l.carino, l.stokno);
+    if (!price) {
+        l.stokno = 0;  // no such item (or account): the store answers kLineNotFound
+        return l;
+    }
+    l.kdv = price->kdv;
+    if (!user.representative()) {
+        l.fiyat = price->fiyat;
+        l.indirim = price->indirim;
+    } else if (!representativePriceValid(l.fiyat, l.indirim, *price)) {
+        l.fiyat = -1;  // out of bounds: the store answers kLineInvalid
+    }
     return l;
 }
 
@@ -54,18 +78,22 @@ void registerBasketMethods(Dispatcher& d) {
         const auto b = loginRecord(c);
         const QString note = c.text(2);
         requireStorableText(note, QStringLiteral("Silme açıklaması"), kMaxDeletionNote);
-        c.result().Int(c.storage().deleteBasketLine(b->CARINO(), c.int32(1), note, b->Sirano()));
+        c.result().Int(
+            c.storage().deleteBasketLine(b->CARINO(), c.int32(1), note, c.user().sirano));
     });
 
     d.add("SepetHepsiniSil", [](Call& c) {
         const auto b = loginRecord(c);
-        c.result().Int(c.storage().deleteBasket(b->CARINO(), b->Sirano()));
+        c.result().Int(c.storage().deleteBasket(b->CARINO(), c.user().sirano));
     });
 
     d.add("SepetSecimGuncelle", [](Call& c) {
         const int secim = c.int32(1);
         if (secim != 0 && secim != 1)
             throw MethodError(QStringLiteral("Seçim 0 ya da 1 olmalı, %1 geldi").arg(secim));
+        // Another account's line is refused as any call for another account.
+        if (const auto carino = c.storage().basketLineAccount(c.int32(0)))
+            c.requireAccount(*carino);
         if (!c.storage().setBasketSelection(c.int32(0), secim == 1)) {
             throw MethodError(QStringLiteral("Sepette %1 numaralı satır yok").arg(c.int32(0)));
         }
@@ -91,7 +119,7 @@ void registerBasketMethods(Dispatcher& d) {
         o.kargoTurId = c.int32(3);
         o.aciklama = c.text(4);
         requireStorableText(o.aciklama, QStringLiteral("Sipariş açıklaması"), kMaxOrderNote);
-        o.verenid = c.int32(5);
+        o.verenid = c.user().sirano;  // the session's user, whatever the call says
         o.kargoFirmaId = c.int32(6);
         c.result().Bool(c.storage().placeOrder(o) > 0);
     });

@@ -6,6 +6,7 @@
 
 #include "Sqlite.h"
 #include "Storage.h"
+#include "platform/PasswordHash.h"
 
 namespace kv::server {
 
@@ -63,15 +64,16 @@ struct DemoUser {
     int carino;
     const char* kimlik;
     const char* email;
+    int satici;  // the representative a kind 1 or 2 user is
 };
 constexpr DemoUser kUsers[] = {
-    {"DEMO", "1234", 0, 1, 1001, "KVDEMO-BAYI-0", "siparis@ozturkoto.com.tr"},
-    {"TEMSILCI1", "1111", 1, 1, 1001, "KVDEMO-TEMSILCI-1", "mehmet.yildirim@kaveltrim.com.tr"},
-    {"TEMSILCI2", "2222", 2, 1, 1003, "KVDEMO-TEMSILCI-2", "ayse.karaca@kaveltrim.com.tr"},
-    {"SAHIN", "3333", 3, 1, 1002, "KVDEMO-BAYI-3", "satinalma@sahinotomotiv.com.tr"},
-    {"ISIK", "4444", 4, 1, 1004, "KVDEMO-BAYI-4", "info@egeisik.com.tr"},
-    {"PASIF", "5555", 0, 0, 1005, "KVDEMO-PASIF", "muhasebe@akdenizoto.com.tr"},
-    {"BDM", "6666", 0, 1, 1007, "KVDEMO-BDM", "siparis@bdmithalat.com.tr"},
+    {"DEMO", "1234", 0, 1, 1001, "KVDEMO-BAYI-0", "siparis@ozturkoto.com.tr", 0},
+    {"TEMSILCI1", "1111", 1, 1, 1001, "KVDEMO-TEMSILCI-1", "mehmet.yildirim@kaveltrim.com.tr", 1},
+    {"TEMSILCI2", "2222", 2, 1, 1003, "KVDEMO-TEMSILCI-2", "ayse.karaca@kaveltrim.com.tr", 2},
+    {"SAHIN", "3333", 3, 1, 1002, "KVDEMO-BAYI-3", "satinalma@sahinotomotiv.com.tr", 0},
+    {"ISIK", "4444", 4, 1, 1004, "KVDEMO-BAYI-4", "info@egeisik.com.tr", 0},
+    {"PASIF", "5555", 0, 0, 1005, "KVDEMO-PASIF", "muhasebe@akdenizoto.com.tr", 0},
+    {"BDM", "6666", 0, 1, 1007, "KVDEMO-BDM", "siparis@bdmithalat.com.tr", 0},
 };
 
 const char* const kFirmaKok[] = {"ANADOLU", "KARADENİZ", "MARMARA", "TOROS",  "ERCİYES",
@@ -173,18 +175,19 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?
     }
 
     auto usr = db.prepare(
-        "INSERT INTO kullanicilar (adi, sifre, musteritipi, aktif, email, carino) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+        "INSERT INTO kullanicilar (adi, sifre, musteritipi, aktif, email, carino, saticino) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, nullif(?7, 0))");
     auto ws = db.prepare(
         "INSERT INTO istasyonlar (kimlik, sirano, kayit_zamani) VALUES (?1, ?2, "
         "'2026-01-05T09:00:00')");
     for (const DemoUser& u : kUsers) {
         usr.bind(1, u.adi)
-            .bind(2, u.sifre)
+            .bind(2, platform::hashPassword(QString::fromUtf8(u.sifre)).toStdString())
             .bind(3, u.tip)
             .bind(4, u.aktif)
             .bind(5, u.email)
             .bind(6, u.carino)
+            .bind(7, u.satici)
             .run();
         usr.reset();
         ws.bind(1, u.kimlik).bind(2, db.lastInsertId()).run();

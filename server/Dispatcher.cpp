@@ -6,7 +6,9 @@
 
 #include "JsonShape.h"
 #include "Storage.h"
+#include "TextLimits.h"
 #include "WorkBudget.h"
+#include "platform/PasswordHash.h"
 
 namespace kv::server {
 
@@ -92,15 +94,56 @@ QString typeProblem(const remote::ParamSpec& p, const rapidjson::Value& v) {
     }
 }
 
+const QString kNoSession =
+    QStringLiteral("Oturum açılmamış ya da süresi dolmuş; lütfen yeniden giriş yapın");
+const QString kClosedAccount =
+    QStringLiteral("Hesabınız kullanıma kapalı; lütfen firmamızla görüşün");
+const QString kWrongSignIn = QStringLiteral("İstasyon, kullanıcı adı ya da şifre hatalı");
+const QString kNotYourAccount = QStringLiteral("Bu cari hesap adına işlem yapma yetkiniz yok");
+
+// The longest password a session request may carry.
+constexpr int kMaxPassword = 1024;
+
+// The in-parameters that name the account a call acts for.
+bool namesAccount(std::string_view name) {
+    return name == "carino" || name == "cario" || name == "_carino";
+}
+
+// The account a login record names (FCARINO; a record without it names account 0).
+int recordAccount(const rapidjson::Value& v) {
+    const auto fields = v.FindMember("fields");
+    if (fields == v.MemberEnd() || !fields->value.IsObject())
+        return 0;
+    const auto c = fields->value.FindMember("FCARINO");
+    return c != fields->value.MemberEnd() && c->value.IsInt() ? c->value.GetInt() : 0;
+}
+
+// The account a "carino" parameter names; a text one must be a whole number.
+std::optional<int> paramAccount(const remote::ParamSpec& p, const rapidjson::Value& v) {
+    if (p.type == ValueType::Int32)
+        return v.GetInt();
+    bool ok = false;
+    const int n = u(std::string_view(v.GetString(), v.GetStringLength())).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
 }  // namespace
+
+QString tooManyAttempts(std::chrono::seconds wait) {
+    const auto minutes = std::max<long long>(1, (wait.count() + 59) / 60);
+    return QStringLiteral(
+               "Bu adresten çok fazla hatalı deneme yapıldı; lütfen %1 dakika sonra "
+               "yeniden deneyin")
+        .arg(minutes);
+}
 
 std::string errorBody(const QString& message) {
     return "{\"error\":{\"class\":\"EServerMethodError\",\"message\":" + jsonString(message) + "}}";
 }
 
 Call::Call(const remote::MethodSpec& spec, const rapidjson::Value& params, remote::JsonWriter& w,
-           Storage& storage, std::string peer)
-    : spec_(spec), params_(params), w_(w), storage_(storage), peer_(std::move(peer)) {
+           CallContext context)
+    : spec_(spec), params_(params), w_(w), ctx_(std::move(context)) {
     int in = 0, out = 0;
     for (std::size_t i = 0; i < spec.paramCount; ++i) {
         const bool isIn = spec.params[i].direction == Direction::In;
@@ -108,6 +151,25 @@ Call::Call(const remote::MethodSpec& spec, const rapidjson::Value& params, remot
         outIndex_.push_back(isIn ? -1 : out++);
     }
     outs_.assign(std::size_t(out), "null");
+}
+
+const SessionUser& Call::user() const {
+    if (!ctx_.user)
+        throw std::logic_error("a method open to all has no user");
+    return *ctx_.user;
+}
+
+void Call::requireAccount(int carino) {
+    const SessionUser& u = user();
+    if (carino == u.carino || std::find(allowed_.begin(), allowed_.end(), carino) != allowed_.end())
+        return;
+    // A representative acts for the accounts whose representative it is.
+    if (u.representative() && u.saticiNo != 0 &&
+        ctx_.storage.accountRepresentative(carino) == std::optional<int>(u.saticiNo)) {
+        allowed_.push_back(carino);
+        return;
+    }
+    throw AccessError(403, kNotYourAccount);
 }
 
 const rapidjson::Value& Call::value(std::size_t pos) const {
@@ -170,17 +232,84 @@ void Call::setOut(std::size_t pos, bool v) {
     outs_[outSlot(pos)] = v ? "true" : "false";
 }
 
-Dispatcher::Dispatcher(Storage& storage) : storage_(storage) {}
+Dispatcher::Dispatcher(Storage& storage, SessionTable& sessions, AttemptLimiter& attempts)
+    : storage_(storage), sessions_(sessions), attempts_(attempts) {}
 
-void Dispatcher::add(std::string_view method, Handler h) {
+void Dispatcher::add(std::string_view method, Handler h, Access access) {
     if (!remote::findMethod(method))
         throw std::logic_error("method not in the catalogue");
     handlers_.emplace(std::string(method), std::move(h));
+    if (access == Access::Open)
+        open_.emplace(std::string(method), true);
 }
 
 void Dispatcher::addInline(std::string_view method, Handler h) {
-    add(method, std::move(h));
+    add(method, std::move(h), Access::Open);
     inline_.emplace(std::string(method), true);
+}
+
+std::optional<SessionUser> Dispatcher::signedIn(const Caller& caller, DispatchResult& refusal) {
+    const std::optional<int> sirano =
+        caller.token.empty() ? std::nullopt : sessions_.find(caller.token);
+    if (!sirano) {
+        refusal = {401, errorBody(kNoSession)};
+        return std::nullopt;
+    }
+    std::optional<SessionUser> user = storage_.sessionUser(*sirano);
+    if (!user || !user->aktif) {
+        // An account closed (or a user removed) since the session opened ends the session.
+        sessions_.close(caller.token);
+        refusal = {401, errorBody(user ? kClosedAccount : kNoSession)};
+        return std::nullopt;
+    }
+    return user;
+}
+
+DispatchResult Dispatcher::openSession(std::string body, const std::string& peer) {
+    if (const auto wait = attempts_.blocked(peer))
+        return {429, errorBody(tooManyAttempts(*wait))};
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(),
+                                                                                    body.size());
+    const auto text = [&d](const char* name, int limit) -> std::optional<QString> {
+        if (d.HasParseError() || !d.IsObject())
+            return std::nullopt;
+        const auto m = d.FindMember(name);
+        if (m == d.MemberEnd() || !m->value.IsString())
+            return std::nullopt;
+        const QString v = u(std::string_view(m->value.GetString(), m->value.GetStringLength()));
+        return v.size() <= limit ? std::optional<QString>(v) : std::nullopt;
+    };
+    const auto workstation = text("workstation", kMaxSessionField);
+    const auto name = text("user", kMaxSessionField);
+    const auto password = text("password", kMaxPassword);
+    if (!workstation || !name || !password) {
+        return {400, errorBody(QStringLiteral("Oturum isteği {\"workstation\": ..., \"user\": ..., "
+                                              "\"password\": ...} biçiminde olmalı"))};
+    }
+    try {
+        const auto account = storage_.workstationAccount(*workstation);
+        if (!account || account->adi != *name ||
+            !platform::passwordMatches(account->sifre, *password)) {
+            attempts_.failed(peer);
+            logServerError("oturum", "hatalı giriş denemesi, adres " + peer + ", istasyon " +
+                                         workstation->left(64).toStdString());
+            return {401, errorBody(kWrongSignIn)};
+        }
+        if (account->aktif != 1)
+            return {401, errorBody(kClosedAccount)};
+        SessionEvent e;
+        e.olay = QStringLiteral("oturum-acildi");
+        e.sirano = account->sirano;
+        e.carino = account->carino;
+        e.kimlik = *workstation;
+        e.adres = peer;
+        storage_.logSession(e);
+        const std::string token = sessions_.open(account->sirano);
+        return {200, "{\"token\":\"" + token + "\"}"};
+    } catch (const StorageError& e) {
+        return failure("session", e);
+    }
 }
 
 bool Dispatcher::has(std::string_view method) const {
@@ -232,10 +361,27 @@ DispatchResult Dispatcher::failure(std::string_view method, const StorageError& 
 }
 
 DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
-                                    const std::string& peer) {
+                                    const Caller& caller) {
     const remote::MethodSpec* spec = remote::findMethod(method);
     if (!spec)
         return {400, errorBody(QStringLiteral("Bilinmeyen metod: %1").arg(u(method)))};
+    const auto h = handlers_.find(method);
+    if (h == handlers_.end()) {
+        return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};
+    }
+    // Who calls is settled before the body is read: a caller without a session learns nothing
+    // of the method's parameters.
+    std::optional<SessionUser> user;
+    if (!open_.count(method)) {
+        DispatchResult refusal;
+        try {
+            user = signedIn(caller, refusal);
+        } catch (const StorageError& e) {
+            return failure(method, e);
+        }
+        if (!user)
+            return refusal;
+    }
 
     switch (checkJsonShape(body)) {
         case JsonShape::Fits:
@@ -285,18 +431,34 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
         }
     }
 
-    const auto h = handlers_.find(method);
-    if (h == handlers_.end()) {
-        return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};
-    }
-
     rapidjson::StringBuffer sb;
     remote::JsonWriter w(sb);
     w.StartObject();
     w.Key("result");
-    Call call(*spec, args, w, storage_, peer);
+    const bool signedInCall = user.has_value();
+    Call call(*spec, args, w, CallContext{storage_, caller.peer, std::move(user), &attempts_});
     try {
+        // Every account the parameters name, by number or by login record, must be one the
+        // session may act for.
+        rapidjson::SizeType a = 0;
+        for (std::size_t p = 0; signedInCall && p < spec->paramCount; ++p) {
+            const remote::ParamSpec& ps = spec->params[p];
+            if (ps.direction != Direction::In)
+                continue;
+            const rapidjson::Value& v = args[a++];
+            if (namesAccount(ps.name)) {
+                const auto carino = paramAccount(ps, v);
+                if (!carino)
+                    throw AccessError(403, kNotYourAccount);
+                call.requireAccount(*carino);
+            } else if (ps.type == ValueType::Record && ps.recordType == remote::kTSonucBilgisi &&
+                       v.IsObject()) {
+                call.requireAccount(recordAccount(v));
+            }
+        }
         h->second(call);
+    } catch (const AccessError& e) {
+        return {e.status(), errorBody(QString::fromUtf8(e.what()))};
     } catch (const RequestError& e) {
         return {400, errorBody(QString::fromUtf8(e.what()))};
     } catch (const MethodError& e) {

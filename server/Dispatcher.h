@@ -12,13 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Sessions.h"
+#include "Storage.h"
 #include "remote/MethodCatalogue.h"
 #include "remote/TransferObject.h"
 
 namespace kv::server {
-
-class Storage;
-class StorageError;
 
 // An error a handler raises to answer 500 with its message.
 class MethodError : public std::runtime_error {
@@ -33,14 +32,46 @@ class RequestError : public MethodError {
     using MethodError::MethodError;
 };
 
+// A call refused for who makes it: 401 (no session, or it expired, or its user may no
+// longer sign in), 403 (the session may not act for the account the call names) or 429 (too
+// many failed attempts from the caller's address). Nothing is changed.
+class AccessError : public MethodError {
+  public:
+    AccessError(int status, const QString& message) : MethodError(message), status_(status) {}
+    int status() const { return status_; }
+
+  private:
+    int status_;
+};
+
+// Who makes a call: the caller's address and the bearer token it sent (empty for none).
+struct Caller {
+    std::string peer;
+    std::string token;
+};
+
+// What a method may need besides its parameters.
+struct CallContext {
+    Storage& storage;
+    std::string peer;
+    std::optional<SessionUser> user;  // the session's user; none for a method open to all
+    AttemptLimiter* attempts = nullptr;
+};
+
 class Call {
   public:
     Call(const remote::MethodSpec& spec, const rapidjson::Value& params, remote::JsonWriter& w,
-         Storage& storage, std::string peer);
+         CallContext context);
 
     const remote::MethodSpec& spec() const { return spec_; }
-    Storage& storage() { return storage_; }
-    const std::string& peer() const { return peer_; }
+    Storage& storage() { return ctx_.storage; }
+    const std::string& peer() const { return ctx_.peer; }
+    // The signed-in user of a method that needs a session.
+    const SessionUser& user() const;
+    // Throws AccessError 403 unless the session may act for the account.
+    void requireAccount(int carino);
+    // The failed-attempt limit of the caller's address (open methods that look users up).
+    AttemptLimiter& attempts() { return *ctx_.attempts; }
 
     // In-parameters by their declared position in the catalogue.
     QString text(std::size_t pos) const;
@@ -76,8 +107,8 @@ class Call {
     const remote::MethodSpec& spec_;
     const rapidjson::Value& params_;
     remote::JsonWriter& w_;
-    Storage& storage_;
-    std::string peer_;
+    CallContext ctx_;
+    std::vector<int> allowed_;   // accounts already found allowed in this call
     std::vector<int> inIndex_;   // declared position -> index in params, -1 for out
     std::vector<int> outIndex_;  // declared position -> index in out, -1 for in
     std::vector<std::string> outs_;
@@ -91,30 +122,44 @@ struct DispatchResult {
     std::string body;
 };
 
+// Whether a method needs a session. Open methods are those a workstation needs before its
+// user has signed in (the lookup, the account request) and the two echo methods.
+enum class Access { Session, Open };
+
 class Dispatcher {
   public:
-    explicit Dispatcher(Storage& storage);
-    void add(std::string_view method, Handler h);
-    // A method that needs no storage and costs no more than a pass over its parameters: the
-    // transport answers it on its own thread, never queued behind storage work.
+    Dispatcher(Storage& storage, SessionTable& sessions, AttemptLimiter& attempts);
+    void add(std::string_view method, Handler h, Access access = Access::Session);
+    // A method open to all that needs no storage and costs no more than a pass over its
+    // parameters: the transport answers it on its own thread, never queued behind storage work.
     void addInline(std::string_view method, Handler h);
     bool has(std::string_view method) const;
     // Whether a call of this method is answered without storage work: an inline method, and
     // also an unknown one or one not in service, which are refused at once.
     bool runsInline(std::string_view method) const;
     // The answer to POST .../TServerMethods1.<method> with the given body.
-    DispatchResult dispatch(std::string_view method, std::string body, const std::string& peer);
+    DispatchResult dispatch(std::string_view method, std::string body, const Caller& caller);
+    // The answer to POST /datasnap/session: {"token": T}, or 400, 401 or 429.
+    DispatchResult openSession(std::string body, const std::string& peer);
 
   private:
     DispatchResult failure(std::string_view method, const StorageError& e) const;
+    // The session's user, or the refusal of the call.
+    std::optional<SessionUser> signedIn(const Caller& caller, DispatchResult& refusal);
 
     Storage& storage_;
+    SessionTable& sessions_;
+    AttemptLimiter& attempts_;
     std::map<std::string, Handler, std::less<>> handlers_;
     std::map<std::string, bool, std::less<>> inline_;
+    std::map<std::string, bool, std::less<>> open_;
 };
 
 // The error body of the wire: {"error": {"class": "EServerMethodError", "message": ...}}.
 std::string errorBody(const QString& message);
+
+// The refusal of an address with too many failed attempts, which may try again after `wait`.
+QString tooManyAttempts(std::chrono::seconds wait);
 
 // One line on stderr for the operator: an internal fault whose text the caller never sees.
 void logServerError(std::string_view where, std::string_view what);

@@ -282,7 +282,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                                 shared_->web, peer_);
         switch (r.kind) {
             case Route::Kind::Call:
-                return call(r.method, std::move(req.body()), keepAlive);
+                return call(r.method, std::move(req.body()), bearerToken(req), keepAlive);
+            case Route::Kind::Session: {
+                // The password check costs a tenth of a second: it runs on the work pool.
+                auto shared = shared_;
+                auto text = std::make_shared<std::string>(std::move(req.body()));
+                runOnPool(
+                    [shared, text, peer = peer_] {
+                        DispatchResult r = shared->dispatcher.openSession(std::move(*text), peer);
+                        return json(http::status(r.status), std::move(r.body));
+                    },
+                    keepAlive, false);
+                return std::nullopt;
+            }
             case Route::Kind::Picture: {
                 auto shared = shared_;
                 runOnPool(
@@ -296,18 +308,33 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return response(std::move(r.answer));
     }
 
-    std::optional<Response> call(const std::string& method, std::string body, bool keepAlive) {
+    // The token of "Authorization: Bearer <token>", or empty.
+    static std::string bearerToken(const http::request<http::string_body>& req) {
+        const auto it = req.find(http::field::authorization);
+        if (it == req.end())
+            return {};
+        const beast::string_view v = it->value();
+        const beast::string_view scheme = "Bearer ";
+        if (v.size() <= scheme.size() || !beast::iequals(v.substr(0, scheme.size()), scheme))
+            return {};
+        const beast::string_view token = v.substr(scheme.size());
+        return std::string(token.data(), token.size());
+    }
+
+    std::optional<Response> call(const std::string& method, std::string body, std::string token,
+                                 bool keepAlive) {
         Dispatcher& d = shared_->dispatcher;
+        Caller caller{peer_, std::move(token)};
         if (d.runsInline(method)) {
-            DispatchResult r = d.dispatch(method, std::move(body), peer_);
+            DispatchResult r = d.dispatch(method, std::move(body), caller);
             bodyHold_.reset();
             return json(http::status(r.status), std::move(r.body));
         }
         auto shared = shared_;
         auto text = std::make_shared<std::string>(std::move(body));
         runOnPool(
-            [shared, method, text, peer = peer_] {
-                DispatchResult r = shared->dispatcher.dispatch(method, std::move(*text), peer);
+            [shared, method, text, caller = std::move(caller)] {
+                DispatchResult r = shared->dispatcher.dispatch(method, std::move(*text), caller);
                 return json(http::status(r.status), std::move(r.body));
             },
             keepAlive, false);

@@ -104,8 +104,7 @@ remote::TMobilCariBilgisi accountCard(const WorkstationAccount& a, const QString
     c.setTLBORC(a.tlBorc);
     c.setTLALACAK(a.tlAlacak);
     c.setTLBAKIYE(a.tlBorc - a.tlAlacak);
-    c.setKULLANICIADI(a.adi);
-    c.setSIFRE(a.sifre);
+    c.setKULLANICIADI(a.adi);  // the password field stays empty: no answer carries one
     c.setMAIL(a.email);
     c.setSATICIADI(a.saticiAdi);
     c.setSATICITELEFON(a.saticiTelefon);
@@ -142,29 +141,42 @@ void registerMethods(Dispatcher& d) {
         writeText(c.result(), QString::fromStdU32String(u));
     });
 
-    d.add("BuyukGetir", [](Call& c) {
-        Storage& s = c.storage();
-        remote::TSonucBilgisi b;
-        if (auto found = s.workstationAccount(c.text(0))) {
-            b = loginRecord(*found, c.text(0));
-            s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
-        } else {
-            b.setVarmi(false);  // every other field keeps its creation value
-        }
-        b.setVersion(s.expectedClientVersion());
-        writeRecord(c, b);
-    });
+    // The lookup before sign-in. It names the workstation's user and carries the password
+    // only as its hash, which the client checks the typed password against; unknown
+    // workstations count as failed attempts of the caller's address.
+    d.add(
+        "BuyukGetir",
+        [](Call& c) {
+            if (const auto wait = c.attempts().blocked(c.peer()))
+                throw AccessError(429, tooManyAttempts(*wait));
+            Storage& s = c.storage();
+            remote::TSonucBilgisi b;
+            if (auto found = s.workstationAccount(c.text(0))) {
+                b = loginRecord(*found, c.text(0));
+                s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
+            } else {
+                c.attempts().failed(c.peer());
+                logServerError("BuyukGetir", "bilinmeyen istasyon, adres " + c.peer());
+                b.setVarmi(false);  // every other field keeps its creation value
+            }
+            b.setVersion(s.expectedClientVersion());
+            writeRecord(c, b);
+        },
+        Access::Open);
 
     d.add("CikisGonder", [](Call& c) {
-        // The notice of a client that has no login record any more is still welcome.
+        // The notice of a client that has no login record any more is still welcome; it is
+        // logged for the session's user, whatever user the record names.
         if (auto b = c.record<remote::TSonucBilgisi>(0)) {
             requireLoggableRecord(*b);
+            b->setSirano(c.user().sirano);
             c.storage().logSession(sessionEvent(*b, QStringLiteral("cikis"), c));
         }
     });
 
     d.add("MobilCariBilgisiGetir", [](Call& c) {
         if (auto account = c.storage().workstationAccount(c.text(1))) {
+            c.requireAccount(account->carino);
             writeRecord(c, accountCard(*account, c.text(1)));
         } else {
             c.result().Null();
@@ -192,10 +204,14 @@ void registerMethods(Dispatcher& d) {
         c.storage().campaignItems(c.int32(0), table);
     });
 
-    d.add("MailGonserCari", [](Call& c) {
-        c.storage().storeMail(mailFrom(c, QStringLiteral("istek")));
-        c.result().Int(1);
-    });
+    // The account request of a workstation the server does not know: open to all.
+    d.add(
+        "MailGonserCari",
+        [](Call& c) {
+            c.storage().storeMail(mailFrom(c, QStringLiteral("istek")));
+            c.result().Int(1);
+        },
+        Access::Open);
 
     d.add("MailGonserCariNormal", [](Call& c) {
         c.storage().storeMail(mailFrom(c, QStringLiteral("mail")));

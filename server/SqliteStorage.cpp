@@ -8,6 +8,7 @@
 #include "BasketStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
+#include "UserStore.h"
 #include "remote/TransferObject.h"
 
 namespace kv::server {
@@ -132,6 +133,8 @@ CREATE VIRTUAL TABLE stok_ara USING fts5(kodlar, adlar, content='', tokenize='tr
     // 3: baskets, orders with their lines and status history, delivery modes, cargo types
     // and companies
     kBasketSchema,
+    // 4: the representative a user is
+    kUserRepresentativeSchema,
 };
 
 QString now() {
@@ -312,6 +315,15 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         t.commit();
     }
 
+    std::optional<SessionUser> sessionUser(int sirano) override {
+        auto db = pool_.acquire();
+        return readSessionUser(*db, sirano);
+    }
+    std::optional<int> accountRepresentative(int carino) override {
+        auto db = pool_.acquire();
+        return readAccountRepresentative(*db, carino);
+    }
+
     qint64 storeMail(const MailRow& m) override {
         rapidjson::StringBuffer sb;
         remote::JsonWriter w(sb);
@@ -385,6 +397,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return server::setBasketSelection(*db, sirano, secili);
     }
+    std::optional<int> basketLineAccount(int sirano) override {
+        auto db = pool_.acquire();
+        return readBasketLineAccount(*db, sirano);
+    }
+    std::optional<ItemPrice> itemPrice(int carino, int stokno) override {
+        auto db = pool_.acquire();
+        return readItemPrice(*db, carino, stokno);
+    }
     int deliveryModes(TableSink& out) override {
         auto db = pool_.acquire();
         return readDeliveryModes(*db, out);
@@ -454,6 +474,15 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         t.commit();
     }
 
+    void setPassword(const QString& kullanici, const QString& hash) override {
+        auto db = pool_.acquire();
+        writePassword(*db, kullanici, hash);
+    }
+    void setRepresentative(const QString& kullanici, int saticino) override {
+        auto db = pool_.acquire();
+        writeRepresentative(*db, kullanici, saticino);
+    }
+
     std::vector<MailRow> outbox() override {
         auto db = pool_.acquire();
         auto st = db->prepare(
@@ -512,6 +541,7 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, bool create,
     {
         Database db(path, create);
         migrate(db);
+        hashPlainPasswords(db);
     }
     return std::make_unique<SqliteStorage>(path, lockTimeoutMs);
 }

@@ -1,6 +1,7 @@
 #include "StockStore.h"
 
 #include "StockSearch.h"
+#include "money/ParaKurallari.h"
 
 namespace kv::server {
 
@@ -111,6 +112,37 @@ int readCampaignItems(Database& db, int carino, TableSink& out) {
                               "WHERE s.kampanyali = 1 ORDER BY s.anagrup, s.barkod");
     st.bind(1, carino);
     return readTable(st, campaignItemColumns(), out);
+}
+
+std::optional<ItemPrice> readItemPrice(Database& db, int carino, int stokno) {
+    Statement st = db.prepare(R"sql(
+SELECT s.listefiyat, s.kampanyali, s.kampfiyat, coalesce(s.maliyet, ''), s.kdv, c.iskonto,
+       c.carikod,
+       coalesce((SELECT deger FROM ayarlar WHERE anahtar = 'kur_usd'), '1'),
+       coalesce((SELECT deger FROM ayarlar WHERE anahtar = 'kur_eur'), '1')
+FROM stoklar s JOIN cariler c ON c.carino = ?1
+WHERE s.stokno = ?2)sql");
+    st.bind(1, carino).bind(2, stokno);
+    if (!st.step())
+        return std::nullopt;
+    ItemPrice p;
+    p.kdv = st.getDouble(4);
+    if (st.getInt(1) != 1) {
+        p.fiyat = st.getDouble(0);
+        p.indirim = st.getDouble(5);
+        return p;
+    }
+    p.fiyat = st.getDouble(2);
+    if (QString::fromUtf8(st.getText(6)).contains(QStringLiteral("BDM"))) {
+        bool usdOk = false, eurOk = false;
+        const double usd = QString::fromUtf8(st.getText(7)).toDouble(&usdOk);
+        const double eur = QString::fromUtf8(st.getText(8)).toDouble(&eurOk);
+        const auto cost = money::FiyatCevir(QString::fromUtf8(st.getText(3)), usdOk ? usd : 1.0,
+                                            eurOk ? eur : 1.0);
+        if (cost && *cost > 0)
+            p.fiyat = *cost;
+    }
+    return p;
 }
 
 StockIndexer::StockIndexer(Database& db)

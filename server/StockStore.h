@@ -15,7 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "Sqlite.h"
+#include "Storage.h"
 #include "Tables.h"
 
 namespace kv::server {
@@ -28,6 +31,13 @@ namespace kv::server {
 int readStockSearch(Database& db, const QString& text, int carino, TableSink& out);
 int readNewItems(Database& db, int carino, TableSink& out);
 int readCampaignItems(Database& db, int carino, TableSink& out);
+
+// The price a basket line of the item gets for the account, whoever sends it: on campaign
+// the campaign price without discount (for an account whose code contains "BDM" the item's
+// cost price, converted with the published rates, when it reads as one); otherwise the list
+// price with the account's discount. The VAT rate is the item's. Nothing when the item or the
+// account does not exist.
+std::optional<ItemPrice> readItemPrice(Database& db, int carino, int stokno);
 
 // Adds items' codes and names to the search indexes.
 class StockIndexer {

@@ -107,7 +107,7 @@ struct WorkstationAccount {
     // the user
     int sirano = 0;
     QString adi;
-    QString sifre;
+    QString sifre;  // the password hash (platform/PasswordHash.h), never the password
     int musteriTipi = 0;
     int aktif = 0;
     QString email;
@@ -126,6 +126,27 @@ struct WorkstationAccount {
     QString saticiAdi;
     QString saticiTelefon;
     QString saticiMail;
+};
+
+// A user as the storage has it now. A session names only its user's number; what the session
+// may do is decided from this record at every call.
+struct SessionUser {
+    int sirano = 0;
+    QString adi;
+    int musteriTipi = 0;
+    bool aktif = false;
+    int carino = 0;    // the user's own account
+    int saticiNo = 0;  // the representative the user is (kinds 1 and 2), 0 for none
+    // Representatives work for their customers and may set a line's price and discount.
+    bool representative() const { return musteriTipi == 1 || musteriTipi == 2; }
+};
+
+// An item's price for an account, as the stock lists show it to that account: the unit
+// price without VAT, the discount in percent and the item's VAT rate in percent.
+struct ItemPrice {
+    double fiyat = 0;
+    double indirim = 0;
+    double kdv = 0;
 };
 
 // A sign-in query or sign-off of a workstation's user, as the client reports it.
@@ -159,6 +180,11 @@ class Storage {
     // The user, account and representative of a workstation; nullopt when it is unknown.
     virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;
     virtual void logSession(const SessionEvent& event) = 0;
+    // The user by number; nullopt when there is none.
+    virtual std::optional<SessionUser> sessionUser(int sirano) = 0;
+    // The representative of an account (0 when it has none); nullopt when there is no such
+    // account.
+    virtual std::optional<int> accountRepresentative(int carino) = 0;
     virtual qint64 storeMail(const MailRow& mail) = 0;
 
     // Stock lists (StockStore.h), handed to the sink; each returns its row count.
@@ -175,6 +201,10 @@ class Storage {
     virtual int deleteBasketLine(int carino, int sirano, const QString& aciklama, int silen) = 0;
     virtual int deleteBasket(int carino, int silen) = 0;
     virtual bool setBasketSelection(int sirano, bool secili) = 0;
+    // The account a basket line belongs to; nullopt when there is no such line.
+    virtual std::optional<int> basketLineAccount(int sirano) = 0;
+    // The item's price for the account (StockStore.h); nullopt when either does not exist.
+    virtual std::optional<ItemPrice> itemPrice(int carino, int stokno) = 0;
     virtual int deliveryModes(TableSink& out) = 0;
     virtual int cargoTypes(TableSink& out) = 0;
     virtual int cargoCompanies(int kargoTurId, TableSink& out) = 0;
@@ -186,6 +216,10 @@ class Storage {
     virtual std::vector<UserRow> users() = 0;
     virtual void registerWorkstation(const QString& kimlik, const QString& kullanici) = 0;
     virtual void setActive(const QString& kullanici, bool aktif) = 0;
+    // Stores a password hash (platform/PasswordHash.h) for the user.
+    virtual void setPassword(const QString& kullanici, const QString& hash) = 0;
+    // Makes the user (kind 1 or 2) the representative with this number; 0 for none.
+    virtual void setRepresentative(const QString& kullanici, int saticino) = 0;
     virtual std::vector<MailRow> outbox() = 0;
 };
 

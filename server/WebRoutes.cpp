@@ -12,6 +12,7 @@ namespace kv::server {
 namespace {
 
 const std::string kCallPrefix = "/datasnap/call/TServerMethods1.";
+const std::string kSessionPath = "/datasnap/session";
 
 WebAnswer simple(int status, std::string text, const char* type = "text/plain; charset=utf-8") {
     return {status, type, std::move(text), {}};
@@ -48,7 +49,8 @@ Route route(RequestMethod method, const std::string& target, const WebHostConfig
             const std::string& peer) {
     const std::string path = target.substr(0, target.find('?'));
     if (path.rfind("/datasnap/", 0) == 0) {
-        if (path.rfind(kCallPrefix, 0) != 0 || path.size() == kCallPrefix.size()) {
+        const bool session = path == kSessionPath;
+        if (!session && (path.rfind(kCallPrefix, 0) != 0 || path.size() == kCallPrefix.size())) {
             return answer(jsonError(
                 404, QStringLiteral("Bilinmeyen adres: %1").arg(QString::fromStdString(path))));
         }
@@ -58,8 +60,9 @@ Route route(RequestMethod method, const std::string& target, const WebHostConfig
             return answer(std::move(a));
         }
         Route r;
-        r.kind = Route::Kind::Call;
-        r.method = path.substr(kCallPrefix.size());
+        r.kind = session ? Route::Kind::Session : Route::Kind::Call;
+        if (!session)
+            r.method = path.substr(kCallPrefix.size());
         return r;
     }
     if (method != RequestMethod::Get && method != RequestMethod::Head) {

@@ -1,4 +1,5 @@
-// Which request goes where: the remote calls (POST /datasnap/call/TServerMethods1.<method>)
+// Which request goes where: the remote calls (POST /datasnap/call/TServerMethods1.<method>),
+// the sign-in (POST /datasnap/session)
 // and the web host's paths (the address echo, the home page, the pictures, the update file).
 // It knows no sockets and no HTTP library: the transport (HttpServer.h) asks it for a route
 // and carries out the answer.
@@ -32,6 +33,7 @@ struct Route {
         Answer,   // answered at once with `answer`
         Call,     // a remote call of `method`, body in the request
         Picture,  // the picture of `pictureId`, read from storage (pictureAnswer)
+        Session,  // a sign-in that opens a session, body in the request
     };
     Kind kind = Kind::Answer;
     WebAnswer answer;

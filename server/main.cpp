@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,14 +14,18 @@
 #include <string>
 #include <thread>
 
+#include <sodium.h>
+
 #include "DemoData.h"
 #include "Dispatcher.h"
 #include "HttpServer.h"
 #include "Methods.h"
+#include "Sessions.h"
 #include "Sqlite.h"
 #include "SqliteStorage.h"
 #include "StockPicture.h"
 #include "Storage.h"
+#include "platform/PasswordHash.h"
 
 using namespace kv::server;
 
@@ -34,11 +39,16 @@ const char* const kUsage =
     "                         [--max-connections N] [--body-budget-kb N]\n"
     "                         [--request-timeout-ms N] [--idle-timeout-ms N]\n"
     "                         [--call-budget-ms N] [--lock-timeout-ms N] [--stop-grace-ms N]\n"
+    "                         [--session-idle-seconds N] [--attempt-limit N]\n"
+    "                         [--attempt-window-seconds N]\n"
     "  kaveltrim-server list-users --db DOSYA\n"
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
     "  kaveltrim-server set-rates --db DOSYA USD EUR\n"
     "  kaveltrim-server set-active --db DOSYA --user AD 0|1\n"
+    "  kaveltrim-server set-password --db DOSYA --user AD      (yeni şifre standart girdiden)\n"
+    "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
+    "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
     "  kaveltrim-server orders --db DOSYA\n";
 
@@ -67,7 +77,10 @@ bool takesValue(const std::string& o) {
                                           "--idle-timeout-ms",
                                           "--call-budget-ms",
                                           "--lock-timeout-ms",
-                                          "--stop-grace-ms"};
+                                          "--stop-grace-ms",
+                                          "--session-idle-seconds",
+                                          "--attempt-limit",
+                                          "--attempt-window-seconds"};
     for (const char* v : kValued) {
         if (o == v)
             return true;
@@ -88,7 +101,7 @@ std::optional<Args> parse(int argc, char** argv) {
                     return std::nullopt;
                 a.options[s] = argv[++i];
             } else if (s == "--force") {
-                a.options[s] = "1";
+                a.options[s].assign(1, '1');
             } else {
                 return std::nullopt;
             }
@@ -179,7 +192,8 @@ int serve(const Args& a, const std::string& db) {
               bodyBudgetKb = (long long)(limits.bodyBudget / 1024),
               requestMs = limits.requestTimeout.count(), idleMs = limits.idleTimeout.count(),
               budgetMs = limits.callBudget.count(), lockMs = kDefaultLockTimeoutMs,
-              graceMs = limits.stopGrace.count();
+              graceMs = limits.stopGrace.count(), sessionIdle = 1800, attemptLimit = 10,
+              attemptWindow = 600;
     const struct {
         const char* name;
         long long lo, hi;
@@ -196,6 +210,9 @@ int serve(const Args& a, const std::string& db) {
         {"--call-budget-ms", 10, 3600000, &budgetMs},
         {"--lock-timeout-ms", 0, 600000, &lockMs},
         {"--stop-grace-ms", 100, 600000, &graceMs},
+        {"--session-idle-seconds", 1, 7 * 86400, &sessionIdle},
+        {"--attempt-limit", 1, 1000000, &attemptLimit},
+        {"--attempt-window-seconds", 1, 86400, &attemptWindow},
     };
     for (const auto& n : numbers) {
         if (a.options.count(n.name) && !toInt(a.options.at(n.name), n.lo, n.hi, *n.value)) {
@@ -225,7 +242,9 @@ int serve(const Args& a, const std::string& db) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     auto storage = openSqliteStorage(db, false, int(lockMs));
-    Dispatcher dispatcher(*storage);
+    SessionTable sessions{std::chrono::seconds(sessionIdle)};
+    AttemptLimiter attempts{int(attemptLimit), std::chrono::seconds(attemptWindow)};
+    Dispatcher dispatcher(*storage, sessions, attempts);
     registerMethods(dispatcher);
     WebHostConfig web;
     if (a.options.count("--update-file"))
@@ -253,6 +272,31 @@ int serve(const Args& a, const std::string& db) {
     }).detach();
     server.stop();
     std::cerr << "Sunucu durduruldu" << std::endl;
+    return 0;
+}
+
+// A new password for a user: read from the standard input (one line, so that it shows in no
+// process list), or made up and printed once when `generate` is set. Only its hash is stored.
+int setPassword(Storage& storage, const QString& user, bool generate) {
+    QString password;
+    if (generate) {
+        // Letters and digits that cannot be mistaken for one another when read aloud or typed.
+        static const char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRSTUVWXYZ23456789";
+        for (int i = 0; i < 10; ++i)
+            password += QLatin1Char(kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)]);
+    } else {
+        std::string line;
+        if (!std::getline(std::cin, line))
+            return fail("Yeni şifre standart girdiden okunamadı");
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        password = QString::fromStdString(line);
+        if (password.isEmpty() || password.size() > 1024)
+            return fail("Şifre boş olamaz ve en çok 1024 karakter olabilir");
+    }
+    storage.setPassword(user, kv::platform::hashPassword(password));
+    if (generate)
+        std::cout << password.toStdString() << "\n";
     return 0;
 }
 
@@ -289,9 +333,9 @@ int main(int argc, char** argv) {
         return usage();
     const Args& a = *args;
     static const char* const kCommands[] = {
-        "init-demo",          "serve",      "list-users", "register-workstation",
-        "set-client-version", "set-active", "outbox",     "orders",
-        "set-rates"};
+        "init-demo",          "serve",        "list-users",     "register-workstation",
+        "set-client-version", "set-active",   "outbox",         "orders",
+        "set-rates",          "set-password", "reset-password", "set-representative"};
     if (std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) ||
         !a.options.count("--db")) {
         return usage();
@@ -350,6 +394,21 @@ int main(int argc, char** argv) {
             }
             storage->setActive(QString::fromStdString(a.options.at("--user")),
                                a.positional[0] == "1");
+            return 0;
+        }
+        if (a.command == "set-password" || a.command == "reset-password") {
+            if (!a.options.count("--user") || !a.positional.empty())
+                return usage();
+            return setPassword(*storage, QString::fromStdString(a.options.at("--user")),
+                               a.command == "reset-password");
+        }
+        if (a.command == "set-representative") {
+            long long no = 0;
+            if (!a.options.count("--user") || a.positional.size() != 1 ||
+                !toInt(a.positional[0], 0, INT_MAX, no)) {
+                return usage();
+            }
+            storage->setRepresentative(QString::fromStdString(a.options.at("--user")), int(no));
             return 0;
         }
         if (a.command == "outbox") {

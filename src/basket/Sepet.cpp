@@ -17,7 +17,7 @@
 #include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "common/Tablolar.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/GridExport.h"
@@ -254,7 +254,7 @@ void Sepet::SepetYenile() {
 }
 
 void Sepet::ToplamlariYaz() {
-    std::vector<common::ToplamSatiri> satirlar;
+    std::vector<money::ToplamSatiri> satirlar;
     if (sepet.isActive()) {
         const int sec = sepet.columnIndex(u"SEC");
         const int tutar = sepet.columnIndex(u"TUTAR");
@@ -266,7 +266,7 @@ void Sepet::ToplamlariYaz() {
                 satirlar.push_back({alan(r, tutar), alan(r, ind), alan(r, kdv)});
         }
     }
-    const common::Toplamlar t = common::ToplamlariHesapla(satirlar);
+    const money::Toplamlar t = money::ToplamlariHesapla(satirlar);
     aratoplaml->setText(para(t.brut));
     indiriml->setText(para(t.indirim));
     nettutarl->setText(para(t.net));

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/MesajKutusu.h"
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/DialogButtons.h"
@@ -74,7 +74,7 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
 void Tfiyatdegistir::Hesapla() {
     const double fiyat = _fiyat->value(0.0);
     const double oran = _iskonto->value(0.0);
-    const common::FiyatDegisimi d = common::FiyatDegisimiHesapla(fiyat, oran, kdvoran);
+    const money::FiyatDegisimi d = money::FiyatDegisimiHesapla(fiyat, oran, kdvoran);
     LBLNET->setText(platform::formatFloat(u"#,###,##00.00", d.net));
     LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", d.kdvDahil));
 }

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <optional>
 
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 
 class QLabel;
 class QPushButton;
@@ -30,7 +30,7 @@ class Tfiyatdegistir : public QDialog {
     std::optional<double> iskonto() const;
 
     // The line's VAT rate in percent, set by the caller; the VAT-inclusive price uses it.
-    double kdvoran = common::kVarsayilanKdvOrani;
+    double kdvoran = money::kVarsayilanKdvOrani;
 
     platform::AmountEdit* _fiyat;
     platform::AmountEdit* _iskonto;

@@ -14,7 +14,7 @@
 
 #include "catalogue/TAsyncResim.h"
 #include "common/MesajKutusu.h"
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "common/Tablolar.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
@@ -25,10 +25,10 @@ namespace kv::catalogue {
 
 using common::AlanSayi;
 using common::AlanYazi;
-using common::FiyatCevir;
-using common::IndirimliFiyat;
-using common::KdvDahil;
-using common::Yuvarla;
+using money::FiyatCevir;
+using money::IndirimliFiyat;
+using money::KdvDahil;
+using money::Yuvarla;
 
 namespace {
 

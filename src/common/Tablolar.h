@@ -1,7 +1,7 @@
-// Helpers over in-memory tables; the money rules they use are in common/ParaKurallari.h.
+// Helpers over in-memory tables; the money rules they use are in money/ParaKurallari.h.
 #pragma once
 
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "platform/MemTable.h"
 
 namespace kv::common {

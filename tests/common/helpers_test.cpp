@@ -216,5 +216,5 @@ TEST(Tablolar, YuvarlaLeavesTwoDecimals) {
                  {0.005, 0.01}, {1234567.891, 1234567.89}, {-10.555, -10.56},
                  {0.0, 0.0},    {25.299999, 25.3}};
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(Yuvarla(c.in), c.out) << c.in;
+        EXPECT_DOUBLE_EQ(kv::money::Yuvarla(c.in), c.out) << c.in;
 }

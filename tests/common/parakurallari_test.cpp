@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "common/Tablolar.h"
 
-using namespace kv::common;
+using namespace kv::money;
 
 TEST(Vergi, EachRateIsTaxedOnItsGroupsNet) {
     struct Case {

@@ -42,10 +42,20 @@ class RawHttp {
     }
     bool connected() const { return connected_; }
 
-    static std::string post(const std::string& method, const std::string& body) {
-        return "POST /datasnap/call/TServerMethods1." + method +
-               " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\n\r\n" + body;
+    // A call; with a token it carries the session's "Authorization: Bearer" header.
+    static std::string post(const std::string& method, const std::string& body,
+                            const std::string& token = {}) {
+        return postTo("/datasnap/call/TServerMethods1." + method, body, token);
+    }
+    // A sign-in: {"workstation", "user", "password"} to the session path.
+    static std::string session(const std::string& body) {
+        return postTo("/datasnap/session", body, {});
+    }
+    static std::string postTo(const std::string& path, const std::string& body,
+                              const std::string& token) {
+        return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n" +
+               (token.empty() ? std::string() : "Authorization: Bearer " + token + "\r\n") +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
     static std::string get(const std::string& path) {
         return "GET " + path + " HTTP/1.1\r\nHost: t\r\n\r\n";

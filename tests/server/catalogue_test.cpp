@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
@@ -102,11 +102,11 @@ TEST_F(Catalogue, PricesAreConsistent) {
         const bool campaign = t.toInt(r, col("K")) > 0;
         EXPECT_EQ(t.toDouble(r, col("LISTEFIYAT1")), fiyat);
         // What the stock item window computes from the same price and rate.
-        const double net = campaign ? kamp : fiyat - common::Yuvarla(fiyat * 12.5 / 100);
+        const double net = campaign ? kamp : fiyat - money::Yuvarla(fiyat * 12.5 / 100);
         EXPECT_DOUBLE_EQ(t.toDouble(r, col("NETFIYAT")), net) << fiyat;
         EXPECT_EQ(t.toDouble(r, col("INDIRIM")), campaign ? 0.0 : 12.5);
         EXPECT_DOUBLE_EQ(t.toDouble(r, col("KDVDAHIL")),
-                         common::Yuvarla(net * (t.toDouble(r, col("KDV")) / 100 + 1)));
+                         money::Yuvarla(net * (t.toDouble(r, col("KDV")) / 100 + 1)));
         EXPECT_EQ(campaign, kamp > 0);
     }
 }

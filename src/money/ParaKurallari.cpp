@@ -1,4 +1,4 @@
-#include "common/ParaKurallari.h"
+#include "money/ParaKurallari.h"
 
 #include <QLocale>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/NumberFormat.h"
 
-namespace kv::common {
+namespace kv::money {
 
 double Yuvarla(double tutar) {
     const QLocale loc;
@@ -86,4 +86,4 @@ Toplamlar ToplamlariHesapla(std::span<const ToplamSatiri> satirlar) {
     return t;
 }
 
-}  // namespace kv::common
+}  // namespace kv::money

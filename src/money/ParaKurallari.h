@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-namespace kv::common {
+namespace kv::money {
 
 // The VAT rate a price-change dialog starts with until the line's own rate is given.
 inline constexpr double kVarsayilanKdvOrani = 18.0;
@@ -74,4 +74,4 @@ struct Toplamlar {
 // The totals of the lines, every step rounded to two decimals.
 Toplamlar ToplamlariHesapla(std::span<const ToplamSatiri> satirlar);
 
-}  // namespace kv::common
+}  // namespace kv::money
