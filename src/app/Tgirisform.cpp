@@ -16,6 +16,7 @@
 #include "common/MesajKutusu.h"
 #include "communication/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
+#include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/UpperCaseEdit.h"
@@ -29,6 +30,9 @@ namespace kv::app {
 namespace {
 
 constexpr int kClientVersion = 1;
+
+const QString kRet = QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !");
+const QString kBaglantiYok = QStringLiteral("Bağlantı Kurulamadı !");
 
 const char* const kAdres =
     "Kaveltrim Otomotiv A.Ş.\n"
@@ -179,18 +183,20 @@ void Tgirisform::Button1Click() {
     Button1->setText(QStringLiteral("Bağlanıyor..."));
     Button1->setEnabled(false);
     bekleGoster(true);
+    // What is checked and signed in with is what was typed at the click.
+    Giris giris{adi->text(), sifre->text()};
     auto adres = std::make_shared<QString>();
     const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
         this, [adres, ipUrl] { *adres = system::identity::DisIpAl(ipUrl); },
-        [this, adres] {
+        [this, adres, giris] {
             Button1->setText(QStringLiteral("Giriş!"));
             bekleGoster(false);
-            Devamet(*adres);
+            Devamet(*adres, giris);
         });
 }
 
-void Tgirisform::Devamet(const QString& adres) {
+void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
     if (adres.trimmed().isEmpty()) {
         common::MesajKutusu(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"),
                             common::MesajTuru::Hata, QMessageBox::Ok, 2);
@@ -203,15 +209,20 @@ void Tgirisform::Devamet(const QString& adres) {
                                      QStringLiteral("resimgoster.ashx?id="));
 
     // The worker fills a copy of the login record; the copy becomes the record on the UI
-    // thread, so nothing the window owns is written from the worker.
-    auto basarili = std::make_shared<bool>(false);
+    // thread, so nothing the window owns is written from the worker. The password is checked
+    // there too: checking a hash takes a noticeable moment.
+    struct Sonuc {
+        bool alindi = false;
+        bool eslesti = false;
+    };
+    auto sonuc = std::make_shared<Sonuc>();
     auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
     const QString kimlik = idsi;
     const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
         this,
-        [basarili, klon, kayit, kimlik, ipUrl] {
+        [sonuc, klon, kayit, kimlik, ipUrl, giris] {
             if (!common::BaglantiKur(*klon, false))
                 return;
             try {
@@ -224,28 +235,26 @@ void Tgirisform::Devamet(const QString& adres) {
                 return;
             }
             klon->close();
+            sonuc->eslesti = kayit->Varmi() && giris.ad == kayit->ADI() &&
+                             GirisSifresiDogru(kayit->SIFRE(), giris.sifre);
             kayit->setBilgiSayarAdi(system::identity::BilgisayarAdiAl());
             kayit->setBilgisayarKullanici(system::identity::KullaniciAdiAl());
             kayit->setIcip(system::identity::IcIpAl());
             kayit->setBILGISAYARID(system::identity::BilgisayarIdAl());
             kayit->setDisip(system::identity::DisIpAl(ipUrl));
-            *basarili = true;
+            sonuc->alindi = true;
         },
-        [this, basarili, kayit] {
-            if (*basarili)
+        [this, sonuc, kayit, giris] {
+            if (sonuc->alindi)
                 *Bilgim = *kayit;
-            girisBitti(*basarili);
+            girisBitti(sonuc->alindi, sonuc->eslesti, giris);
         });
 }
 
-void Tgirisform::girisBitti(bool basarili) {
+void Tgirisform::girisBitti(bool basarili, bool eslesti, const Giris& giris) {
     bekleGoster(false);
     if (!basarili) {
-        common::MesajKutusu(QStringLiteral("Bağlantı Kurulamadı !"), common::MesajTuru::Hata,
-                            QMessageBox::Ok, 2);
-        Button1->setEnabled(true);
-        adi->selectAll();
-        adi->setFocus();
+        formaDon(kBaglantiYok, common::MesajTuru::Hata);
         return;
     }
     if (Bilgim->Version() != kClientVersion) {
@@ -262,24 +271,66 @@ void Tgirisform::girisBitti(bool basarili) {
         platform::endProgram(0);
         return;
     }
-    if (adi->text() != Bilgim->ADI() || sifre->text() != Bilgim->SIFRE()) {
-        reddet();
+    if (!eslesti) {
+        formaDon(kRet, common::MesajTuru::Uyari);
         return;
     }
-    system::settings::hatirlananKullaniciYaz(adi->text(), sifre->text(), benihatirla->isChecked());
+    system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre, benihatirla->isChecked());
     if (Bilgim->AKTIF() != 1) {
-        reddet();
+        formaDon(kRet, common::MesajTuru::Uyari);
         return;
     }
-    accept();
+    oturumAc(giris);
 }
 
-void Tgirisform::reddet() {
-    common::MesajKutusu(QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !"),
-                        common::MesajTuru::Uyari, QMessageBox::Ok, 2);
+void Tgirisform::oturumAc(const Giris& giris) {
+    // On a clone of the main connection, which shares its session: from here on the main
+    // connection and every clone made of it carry the token.
+    struct Sonuc {
+        bool acildi = false;
+        QString ret;  // the server's refusal
+    };
+    auto sonuc = std::make_shared<Sonuc>();
+    std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
+    const QString kimlik = idsi;
+    bekleGoster(true);
+    platform::runInBackground(
+        this,
+        [sonuc, klon, kimlik, giris] {
+            if (!common::BaglantiKur(*klon, false))
+                return;
+            try {
+                klon->openSession(kimlik, giris.ad, giris.sifre);
+                sonuc->acildi = true;
+            } catch (const remote::RemoteError& e) {
+                if (e.httpStatus() != 0)
+                    sonuc->ret = e.message();
+            }
+            klon->close();
+        },
+        [this, sonuc] {
+            bekleGoster(false);
+            if (sonuc->acildi) {
+                accept();
+            } else if (!sonuc->ret.isEmpty()) {
+                formaDon(sonuc->ret, common::MesajTuru::Uyari);
+            } else {
+                formaDon(kBaglantiYok, common::MesajTuru::Hata);
+            }
+        });
+}
+
+void Tgirisform::formaDon(const QString& mesaj, common::MesajTuru tur) {
+    common::MesajKutusu(mesaj, tur, QMessageBox::Ok, 2);
     Button1->setEnabled(true);
     adi->selectAll();
     adi->setFocus();
+}
+
+bool GirisSifresiDogru(const QString& kayitli, const QString& yazilan) {
+    if (platform::isPasswordHash(kayitli))
+        return platform::passwordMatches(kayitli, yazilan);
+    return kayitli == yazilan;
 }
 
 }  // namespace kv::app

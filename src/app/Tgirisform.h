@@ -1,9 +1,12 @@
 // The login window: the workstation's account is fetched from the server and the typed name
-// and password are compared with it here.
+// and password are checked against it here (the password against the hash the server
+// sends); then the session is opened on the main connection's session, and the window is
+// accepted.
 #pragma once
 
 #include <QDialog>
 
+#include "common/MesajKutusu.h"
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
 
@@ -42,11 +45,22 @@ class Tgirisform : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The name and password as typed when the button was pressed.
+    struct Giris {
+        QString ad;
+        QString sifre;
+    };
     void FormCreate();
-    void Devamet(const QString& adres);
-    void girisBitti(bool basarili);
-    void reddet();
+    void Devamet(const QString& adres, const Giris& giris);
+    void girisBitti(bool basarili, bool eslesti, const Giris& giris);
+    void oturumAc(const Giris& giris);
+    // Shows the message and gives the form back for another attempt.
+    void formaDon(const QString& mesaj, common::MesajTuru tur);
     void bekleGoster(bool goster);
 };
+
+// Whether the typed password is the account's: checked against the stored hash when the
+// server sends one (an Argon2id hash string), compared as text otherwise.
+bool GirisSifresiDogru(const QString& kayitli, const QString& yazilan);
 
 }  // namespace kv::app

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <string_view>
 
 namespace kv::remote {
 
@@ -19,5 +20,17 @@ class RemoteError : public std::runtime_error {
     QString message_;
     int httpStatus_;
 };
+
+// The server would not open a session: an unknown workstation, a wrong name or password or an
+// inactive account (401), or too many failed attempts from this address (429). The message
+// is the server's.
+class SessionRefused : public RemoteError {
+  public:
+    using RemoteError::RemoteError;
+};
+
+// The text of a server's error answer: the message of its error body
+// ({"error": {"message": ...}}), or the status when the body holds none.
+QString answerMessage(int httpStatus, std::string_view body);
 
 }  // namespace kv::remote

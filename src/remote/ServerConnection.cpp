@@ -1,5 +1,9 @@
 #include "remote/ServerConnection.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -7,6 +11,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include "remote/RemoteError.h"
@@ -35,14 +40,36 @@ struct ServerConnection::Socket {
     }
 };
 
-ServerConnection::ServerConnection() = default;
-ServerConnection::ServerConnection(ConnectionParams params) : params_(std::move(params)) {}
+// The session a connection shares with its clones, used from their threads.
+struct ServerConnection::Session {
+    std::mutex mutex;  // guards the fields below
+    std::string token;
+    QString workstation;
+    QString user;
+    QString password;
+    bool remembered = false;  // the three above hold the last accepted sign-in
+    int opened = 0;
+    // Held while a session is being opened, so that clones that lose their token together
+    // open one new session between them.
+    std::mutex opening;
+
+    std::string currentToken() {
+        std::lock_guard lock(mutex);
+        return token;
+    }
+};
+
+ServerConnection::ServerConnection() : ServerConnection(ConnectionParams{}) {}
+ServerConnection::ServerConnection(ConnectionParams params)
+    : params_(std::move(params)), session_(std::make_shared<Session>()) {}
 ServerConnection::~ServerConnection() {
     close();
 }
 
 std::unique_ptr<ServerConnection> ServerConnection::clone() const {
-    return std::make_unique<ServerConnection>(params_);
+    auto c = std::make_unique<ServerConnection>(params_);
+    c->session_ = session_;
+    return c;
 }
 
 bool ServerConnection::isOpen() const {
@@ -90,17 +117,18 @@ void ServerConnection::close() {
     socket_.reset();
 }
 
-ServerConnection::Reply ServerConnection::post(const std::string& method,
-                                               const std::string& jsonBody) {
+ServerConnection::Reply ServerConnection::exchange(const std::string& target,
+                                                   const std::string& jsonBody,
+                                                   const std::string& token) {
     if (!socket_)
         throw RemoteError(QStringLiteral("Bağlantı açık değil."));
     Socket& s = *socket_;
 
-    http::request<http::string_body> req{
-        http::verb::post,
-        "/" + params_.datasnapContext.toStdString() + "call/TServerMethods1." + method, 11};
+    http::request<http::string_body> req{http::verb::post, target, 11};
     req.set(http::field::host, params_.hostName.toStdString() + ":" + params_.port.toStdString());
     req.set(http::field::content_type, "application/json; charset=utf-8");
+    if (!token.empty())
+        req.set(http::field::authorization, "Bearer " + token);
     req.keep_alive(true);
     req.body() = jsonBody;
     req.prepare_payload();
@@ -131,6 +159,126 @@ ServerConnection::Reply ServerConnection::post(const std::string& method,
     reply.body = std::move(res.body());
     if (!res.keep_alive())
         close();
+    return reply;
+}
+
+namespace {
+
+std::string sessionBody(const QString& workstation, const QString& user, const QString& password) {
+    rapidjson::StringBuffer sb;
+    rapidjson::Writer<rapidjson::StringBuffer> w(sb);
+    w.StartObject();
+    for (const auto& [key, value] :
+         {std::pair{"workstation", &workstation}, {"user", &user}, {"password", &password}}) {
+        const QByteArray utf8 = value->toUtf8();
+        w.Key(key);
+        w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+    }
+    w.EndObject();
+    return std::string(sb.GetString(), sb.GetSize());
+}
+
+// The token of an accepted sign-in; it travels in a header, so only visible ASCII will do.
+std::string tokenOf(const std::string& body) {
+    rapidjson::Document d;
+    d.Parse(body.data(), body.size());
+    if (!d.HasParseError() && d.IsObject()) {
+        const auto t = d.FindMember("token");
+        if (t != d.MemberEnd() && t->value.IsString()) {
+            std::string token(t->value.GetString(), t->value.GetStringLength());
+            const bool visible =
+                std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+            if (!token.empty() && token.size() <= 4096 && visible)
+                return token;
+        }
+    }
+    throw RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: oturum anahtarı yok"));
+}
+
+}  // namespace
+
+std::string ServerConnection::sessionTarget() const {
+    return "/" + params_.datasnapContext.toStdString() + "session";
+}
+
+ServerConnection::Reply ServerConnection::requestSession(const QString& workstation,
+                                                         const QString& user,
+                                                         const QString& password) {
+    open();
+    Reply reply = exchange(sessionTarget(), sessionBody(workstation, user, password), {});
+    if (reply.status == 200) {
+        std::string token = tokenOf(reply.body);
+        std::lock_guard lock(session_->mutex);
+        session_->token = std::move(token);
+        session_->workstation = workstation;
+        session_->user = user;
+        session_->password = password;
+        session_->remembered = true;
+        ++session_->opened;
+    }
+    return reply;
+}
+
+void ServerConnection::openSession(const QString& workstation, const QString& user,
+                                   const QString& password) {
+    std::lock_guard opening(session_->opening);
+    const Reply reply = requestSession(workstation, user, password);
+    if (reply.status == 200)
+        return;
+    const QString message = answerMessage(reply.status, reply.body);
+    if (reply.status == 401 || reply.status == 429)
+        throw SessionRefused(message, reply.status);
+    throw RemoteError(message, reply.status);
+}
+
+bool ServerConnection::hasSession() const {
+    std::lock_guard lock(session_->mutex);
+    return !session_->token.empty();
+}
+
+int ServerConnection::sessionsOpened() const {
+    std::lock_guard lock(session_->mutex);
+    return session_->opened;
+}
+
+bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) {
+    std::lock_guard opening(session_->opening);
+    QString workstation, user, password;
+    {
+        std::lock_guard lock(session_->mutex);
+        if (!session_->token.empty() && session_->token != rejected)
+            return true;  // a clone has opened a new session meanwhile
+        if (!session_->remembered)
+            return false;
+        workstation = session_->workstation;
+        user = session_->user;
+        password = session_->password;
+    }
+    Reply reply = requestSession(workstation, user, password);
+    if (reply.status == 200)
+        return true;
+    if (reply.status == 401) {
+        // The credentials no longer hold (an account made inactive, a password changed):
+        // trying them again would only count as failed sign-ins against this address.
+        std::lock_guard lock(session_->mutex);
+        session_->token.clear();
+        session_->password.clear();
+        session_->remembered = false;
+    }
+    answer = std::move(reply);
+    return false;
+}
+
+ServerConnection::Reply ServerConnection::post(const std::string& method,
+                                               const std::string& jsonBody) {
+    const std::string target =
+        "/" + params_.datasnapContext.toStdString() + "call/TServerMethods1." + method;
+    const std::string sent = session_->currentToken();
+    Reply reply = exchange(target, jsonBody, sent);
+    if (reply.status == 401 && renewSession(sent, reply)) {
+        open();  // the server may have closed the connection after an answer
+        reply = exchange(target, jsonBody, session_->currentToken());
+    }
     return reply;
 }
 

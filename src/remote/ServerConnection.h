@@ -1,6 +1,11 @@
 // The one kind of connection every remote call starts from: the parameters of the
 // application server connection, and while open one TCP socket to it over which all calls
 // of this connection travel (HTTP/1.1, keep-alive). One thread at a time uses an object.
+//
+// A connection and its clones share one session: the token the server gave at sign-in, which
+// every call carries, and the name and password it was opened with, kept in memory for this
+// run only so that a lost token (expired, or gone with a server restart) can be replaced
+// without asking the user again. Clones work on other threads; the session is guarded.
 #pragma once
 
 #include <QString>
@@ -37,7 +42,8 @@ class ServerConnection {
     void setHostName(const QString& host) { params_.hostName = host; }
     void setPort(const QString& port) { params_.port = port; }
 
-    // A new, unopened connection with all current parameters of this one.
+    // A new, unopened connection with all current parameters of this one, sharing its
+    // session.
     std::unique_ptr<ServerConnection> clone() const;
 
     // Connects the socket; throws RemoteError when the server cannot be reached. Opening an
@@ -47,9 +53,26 @@ class ServerConnection {
     void close();
     bool isOpen() const;
 
-    // One call: POSTs the JSON body to <context>call/TServerMethods1.<method> and returns the
-    // answer's status and body. Throws RemoteError on any transport failure (and closes the
-    // connection then, since the socket's state is unknown).
+    // Signs in: POSTs the workstation, name and password to <context>session (opening the
+    // connection first when it is closed) and keeps the token and the credentials for this
+    // connection and its clones. Throws SessionRefused with the server's message when the
+    // server refuses (401, 429), RemoteError for any other answer or a transport failure; a
+    // refused sign-in leaves the session as it was.
+    void openSession(const QString& workstation, const QString& user, const QString& password);
+    // Whether a token is held (the server may have forgotten it meanwhile).
+    bool hasSession() const;
+    // Sessions opened through this connection's session, by sign-in or renewal, counted with
+    // its clones; lets tests see a renewal.
+    int sessionsOpened() const;
+
+    // One call: POSTs the JSON body to <context>call/TServerMethods1.<method>, with the
+    // session's token when one is held, and returns the answer's status and body. A call
+    // answered 401 (nothing changed) while credentials are held is repeated once on a new
+    // session, opened with them unless another clone has already replaced the token; when
+    // the server refuses that session, its refusal is the answer (and a 401 refusal makes the
+    // session forget the credentials, so they are not tried again). Throws RemoteError on any
+    // transport failure (and closes the connection then, since the socket's state is
+    // unknown).
     struct Reply {
         int status = 0;
         std::string body;
@@ -61,7 +84,18 @@ class ServerConnection {
 
   private:
     struct Socket;
+    struct Session;
+    Reply exchange(const std::string& target, const std::string& jsonBody,
+                   const std::string& token);
+    std::string sessionTarget() const;
+    Reply requestSession(const QString& workstation, const QString& user, const QString& password);
+    // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
+    // clone or by a new session opened here with the remembered credentials. When not,
+    // `answer` is what the caller gets (the server's refusal of the new session, if any).
+    bool renewSession(const std::string& rejected, Reply& answer);
+
     ConnectionParams params_;
+    std::shared_ptr<Session> session_;
     std::unique_ptr<Socket> socket_;
     int connectCount_ = 0;
 };

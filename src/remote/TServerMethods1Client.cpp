@@ -211,24 +211,6 @@ void decodeOut(const rapidjson::Value& v, QString& target) {
         v.IsNull() ? QString() : QString::fromUtf8(v.GetString(), qsizetype(v.GetStringLength()));
 }
 
-// The text of a failed call: the server's message from its error body, or the status.
-RemoteError serverError(const ServerConnection::Reply& reply) {
-    rapidjson::Document d;
-    d.Parse(reply.body.data(), reply.body.size());
-    if (!d.HasParseError() && d.IsObject()) {
-        const auto err = d.FindMember("error");
-        if (err != d.MemberEnd() && err->value.IsObject()) {
-            const auto msg = err->value.FindMember("message");
-            if (msg != err->value.MemberEnd() && msg->value.IsString()) {
-                return RemoteError(QString::fromUtf8(msg->value.GetString(),
-                                                     qsizetype(msg->value.GetStringLength())),
-                                   reply.status);
-            }
-        }
-    }
-    return RemoteError(QStringLiteral("Sunucu hatası (HTTP %1)").arg(reply.status), reply.status);
-}
-
 RemoteError resultError(std::string_view method) {
     return RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: %1 sonucu beklenen türde değil")
                            .arg(QString::fromUtf8(method.data(), qsizetype(method.size()))));
@@ -278,7 +260,7 @@ Ret TServerMethods1Client::call(Args&&... args) {
     ServerConnection::Reply reply =
         connection_->post(std::string(spec.name), std::string(sb.GetString(), sb.GetSize()));
     if (reply.status != 200)
-        throw serverError(reply);
+        throw RemoteError(answerMessage(reply.status, reply.body), reply.status);
 
     rapidjson::Document result;
     rapidjson::Document out;

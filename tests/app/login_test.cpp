@@ -11,6 +11,7 @@
 #include "app/Tdosyaindir.h"
 #include "app/Tgirisform.h"
 #include "communication/Tkullanicikayit.h"
+#include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
 #include "support/DialogWatcher.h"
 #include "support/TestServer.h"
@@ -89,6 +90,9 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     EXPECT_EQ(sbilgi.Disip(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sbilgi.BILGISAYARID(), QString::fromLatin1(test::kDealerWorkstation));
     EXPECT_EQ(bagc.params().hostName, server.host());
+    EXPECT_TRUE(platform::isPasswordHash(sbilgi.SIFRE())) << "the password was checked on a hash";
+    EXPECT_TRUE(bagc.hasSession()) << "the window's connection carries the session";
+    EXPECT_EQ(bagc.sessionsOpened(), 1);
     const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_TRUE(k.dosyaVar);
     EXPECT_EQ(k.isim, QStringLiteral("DEMO"));
@@ -130,6 +134,7 @@ TEST_F(Login, WrongPasswordIsRefusedAndASecondAttemptLooksTheAddressUpAgain) {
     EXPECT_NE(form->result(), QDialog::Accepted);
     EXPECT_TRUE(form->Button1->isEnabled());
     EXPECT_FALSE(system::settings::hatirlananKullaniciOku().dosyaVar) << "nothing is remembered";
+    EXPECT_FALSE(bagc.hasSession());
 
     // With the echo page gone the second attempt ends at the address lookup.
     server.stop();
@@ -145,6 +150,26 @@ TEST_F(Login, InactiveAccountIsRefusedButItsNameAndPasswordAreRemembered) {
     const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_EQ(k.isim, QStringLiteral("PASIF"));
     EXPECT_EQ(k.sifre, QStringLiteral("5555"));
+    EXPECT_FALSE(bagc.hasSession());
+}
+
+TEST(GirisSifresi, CheckedAgainstAHashOrComparedAsText) {
+    const QString hash = platform::hashPassword(QStringLiteral("1234"));
+    struct Case {
+        QString stored;
+        QString typed;
+        bool matches;
+    } cases[] = {
+        {hash, QStringLiteral("1234"), true},
+        {hash, QStringLiteral("12345"), false},
+        {hash, hash, false},  // the hash itself is no password
+        {QStringLiteral("1234"), QStringLiteral("1234"), true},
+        {QStringLiteral("1234"), QStringLiteral("4321"), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::GirisSifresiDogru(c.stored, c.typed), c.matches)
+            << c.stored.toStdString() << " / " << c.typed.toStdString();
+    }
 }
 
 TEST_F(Login, ServerUnreachableAfterTheAddress) {

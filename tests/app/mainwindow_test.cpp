@@ -12,6 +12,7 @@
 #include "platform/ProgramExit.h"
 #include "platform/widgets/CountBadgeTabBar.h"
 #include "support/DialogWatcher.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -31,6 +32,7 @@ class MainWindow : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
+        test::signIn(w->bagc(), test::kDealerWorkstation);
         auto& s = w->sbilgi();
         s.setADI(QStringLiteral("DEMO"));
         s.setCariAdi(QStringLiteral("ÖZTÜRK OTO YEDEK PARÇA LTD. ŞTİ."));

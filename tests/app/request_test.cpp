@@ -6,6 +6,7 @@
 
 #include "communication/Tkullanicikayit.h"
 #include "support/DialogWatcher.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -134,6 +135,7 @@ TEST_F(Request, NewUserRequestSendsTheSixteenTextsAsTypedTwice) {
 }
 
 TEST_F(Request, PasswordChangeIsPrefilledFromTheServer) {
+    test::signIn(bagc, test::kDealerWorkstation);
     std::unique_ptr<Tkullanicikayit> w(Tkullanicikayit::Ac(nullptr, bilgi, bagc));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Şifre Değiştirme İsteği"));
     EXPECT_EQ(w->kullaniciadi->text(), QStringLiteral("DEMO"));

@@ -29,6 +29,7 @@
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -61,6 +62,7 @@ class BasketTab : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
+        test::signIn(w->bagc(), test::kDealerWorkstation);
         w->sbilgi().setCARINO(1001);
         w->sbilgi().setSirano(
             server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi='DEMO'"))
@@ -78,6 +80,7 @@ class BasketTab : public test::ServerTest {
         remote::ServerConnection c;
         c.setHostName(server.host());
         c.setPort(QString::number(server.port()));
+        test::signIn(c, test::kDealerWorkstation);
         remote::TServerMethods1Client p(&c);
         ASSERT_EQ(p.SepetEkle(std::make_unique<remote::TSonucBilgisi>(), 1001, stokno,
                               QStringLiteral("B%1").arg(stokno), QStringLiteral("Parça"), miktar,

@@ -11,6 +11,7 @@
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 #include "support/HoldingRelay.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -24,6 +25,7 @@ class StockList : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
+        test::signIn(w->bagc(), test::kDealerWorkstation);
         w->sbilgi().setCARINO(1001);
         w->sbilgi().setMusteriTipi(kind);
         w->KullaniciTipiUygula();

@@ -18,6 +18,7 @@
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 #include "system/settings/Dagitim.h"
 
@@ -86,6 +87,7 @@ class CallPatterns : public test::ServerTest {
     void SetUp() override {
         test::ServerTest::SetUp();
         system::settings::sunucuAdresiniAyarla(bagc);
+        test::signIn(bagc, test::kDealerWorkstation);
     }
     remote::ServerConnection bagc;
     QStringList events;

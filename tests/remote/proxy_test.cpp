@@ -3,6 +3,7 @@
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv::remote;
@@ -15,6 +16,7 @@ class ProxyTest : public ::testing::Test {
         server.start();
         conn.setHostName(server.host());
         conn.setPort(QString::number(server.port()));
+        kv::test::signIn(conn, kv::test::kDealerWorkstation);
     }
     kv::test::TestServer server;
     ServerConnection conn;

@@ -9,6 +9,7 @@
 #include "remote/RemoteError.h"
 #include "remote/ServerConnection.h"
 #include "remote/TableJson.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using kv::platform::FieldType;
@@ -368,6 +369,7 @@ class ServerReplyTest : public ::testing::Test {
         server.start();
         conn.setHostName(server.host());
         conn.setPort(QString::number(server.port()));
+        kv::test::signIn(conn, kv::test::kDealerWorkstation);
         conn.open();
     }
     kv::test::TestServer server;

@@ -44,9 +44,11 @@ HoldingRelay::HoldingRelay(int serverPort, QStringList methods)
 }
 
 bool HoldingRelay::heldMethod(const QByteArray& request) const {
+    const QByteArray line = request.left(request.indexOf('\n'));
+    if (!line.contains("/call/TServerMethods1."))
+        return false;  // a sign-in, which a test never waits for
     if (methods_.isEmpty())
         return true;
-    const QByteArray line = request.left(request.indexOf('\n'));
     for (const QString& m : methods_) {
         if (line.contains("TServerMethods1." + m.toLatin1() + ' '))
             return true;

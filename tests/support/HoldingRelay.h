@@ -1,6 +1,7 @@
 // A relay between the client and the test server that can hold the server's answers back:
 // a call that stays in flight for as long as a test needs, as a slow or hung server would
-// keep it. Runs on the test's event loop.
+// keep it. Everything else passes as it is, the session's token in the calls' headers and the
+// sign-ins too. Runs on the test's event loop.
 #pragma once
 
 #include <QByteArray>
@@ -15,7 +16,8 @@ namespace kv::test {
 
 class HoldingRelay : public QTcpServer {
   public:
-    // Holds the answers of the named methods (every answer when the list is empty).
+    // Holds the answers of calls of the named methods (of every call when the list is empty);
+    // sign-ins always pass.
     explicit HoldingRelay(int serverPort, QStringList methods = {});
 
     // Lets the held answers through, those of the earliest calls first (the order the
