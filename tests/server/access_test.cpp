@@ -118,6 +118,7 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"CikisGonder", rec(kDemo), "", rec(kSahin)},
         {"KurlariAl", "", "", ""},
         {"TeslimVer", "", "", ""},
+        {"TumSiparislerVer", "1001,0", "1002,0", ""},
     };
     const QString before = accountData(server);
     const std::string expired(64, 'a');
