@@ -277,3 +277,18 @@ TEST_F(AllOrders, ExcelExportReadsBack) {
         expected << l.section(QLatin1Char('|'), 2);
     EXPECT_EQ(lines, expected);
 }
+
+// Without the server the window is not shown; the connection message says why.
+TEST_F(AllOrders, WithoutTheServerTheWindowStaysClosedWithTheConnectionMessage) {
+    auto w = window();
+    server.stop();
+    int shown = 0;
+    whenShown<Ttumsiparisler>([&](Ttumsiparisler* p) {
+        ++shown;
+        p->Button1->click();
+    });
+    w->TumSiparislerAc();
+    EXPECT_EQ(watcher.texts(),
+              QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});
+    EXPECT_EQ(shown, 0);
+}
