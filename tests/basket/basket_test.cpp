@@ -62,8 +62,8 @@ class BasketTab : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
-        test::signIn(w->bagc(), test::kDealerWorkstation);
-        w->sbilgi().setCARINO(1001);
+        test::signIn(w->bagc(), test::dealerAccountWorkstation(kind));
+        w->sbilgi().setCARINO(test::kDealerAccount);
         w->sbilgi().setSirano(
             server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi='DEMO'"))
                 .toInt());
@@ -75,16 +75,18 @@ class BasketTab : public test::ServerTest {
         w->show();
         return w;
     }
-    // Adds a line straight through the server, as another window of the account would.
+    // Adds a line straight through the server, as the account's representative would in
+    // another window: with the price and discount given (the VAT rate is the item's).
     void addLine(int stokno, double miktar, double fiyat, double indirim, int kdv = 20) {
         remote::ServerConnection c;
         c.setHostName(server.host());
         c.setPort(QString::number(server.port()));
-        test::signIn(c, test::kDealerWorkstation);
+        test::signIn(c, test::kRep1Workstation);
         remote::TServerMethods1Client p(&c);
-        ASSERT_EQ(p.SepetEkle(std::make_unique<remote::TSonucBilgisi>(), 1001, stokno,
-                              QStringLiteral("B%1").arg(stokno), QStringLiteral("Parça"), miktar,
-                              kdv, fiyat, indirim, 0, 0),
+        auto kayit = std::make_unique<remote::TSonucBilgisi>();
+        kayit->setCARINO(1001);
+        ASSERT_EQ(p.SepetEkle(std::move(kayit), 1001, stokno, QStringLiteral("B%1").arg(stokno),
+                              QStringLiteral("Parça"), miktar, kdv, fiyat, indirim, 0, 0),
                   1);
     }
     int item(int n) const {
@@ -183,8 +185,8 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
-// Lines at 20 % (as the demo items are) and one at 10 %: the "Vergi" total is what the
-// lines' own taxes add up to, and "Genel Toplam" is net plus that.
+// Lines at the items' 20 %, one of them sent with 10 %, which the server does not take: the
+// "Vergi" total is what the lines' own taxes add up to, and "Genel Toplam" is net plus that.
 TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     auto w = window();
     Sepet& s = *w->sepet;
@@ -204,7 +206,7 @@ TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
     EXPECT_EQ(s.vergil->text(), para(satirVergisi));
     EXPECT_EQ(s.nettutarl->text(), para(satirNeti));
-    EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 41,22 262,32"));
+    EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 44,22 265,32"));
 }
 
 TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
