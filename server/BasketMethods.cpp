@@ -10,14 +10,12 @@ namespace kv::server {
 
 namespace {
 
-// A representative's price: at least 0,01 TL after the discount, at most ten times the item's
-// own price for the account (a slip of the keyboard, not a price), discount below 100 %.
+// A representative's price: at least 0,01 TL, at most ten times the item's own price for the
+// account (a slip of the keyboard, not a price); a discount from 0 to below 100 %.
 bool representativePriceValid(double fiyat, double indirim, const ItemPrice& own) {
-    if (!(indirim >= 0 && indirim < 100) || !(fiyat > 0))
+    if (!(indirim >= 0 && indirim < 100) || !(fiyat >= 0.01))
         return false;
-    if (own.fiyat > 0 && fiyat > 10 * own.fiyat)
-        return false;
-    return fiyat * (100 - indirim) / 100 >= 0.01;
+    return own.fiyat <= 0 || fiyat <= 10 * own.fiyat;
 }
 
 // The login record a deletion names its account by; without one nothing can be deleted.
@@ -32,11 +30,11 @@ std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {
 // user and the representative the account's, whatever the call says. A dealer's line gets the
 // item's price for the account (StockStore.h); a representative's keeps the price and
 // discount sent, within the bounds below. The VAT rate is always the item's.
-BasketLineInput lineFrom(Call& c) {
+BasketLineInput lineFrom(Call& c, std::optional<int> stokno = std::nullopt) {
     const SessionUser& user = c.user();
     BasketLineInput l;
     l.carino = c.int32(1);
-    l.stokno = c.int32(2);
+    l.stokno = stokno.value_or(c.int32(2));
     l.miktar = c.real(5);
     l.fiyat = c.real(7);
     l.indirim = c.real(8);
@@ -71,8 +69,18 @@ void registerBasketMethods(Dispatcher& d) {
         c.result().Int(c.storage().addBasketLine(l));
     });
 
-    d.add("SepetGuncelle",
-          [](Call& c) { c.result().Int(c.storage().updateBasketLine(c.int32(10), lineFrom(c))); });
+    // A change prices the line's own item, whatever item number the call sends; another
+    // account's line is refused as any call for another account.
+    d.add("SepetGuncelle", [](Call& c) {
+        const auto line = c.storage().basketLineOwner(c.int32(10));
+        if (!line || line->carino != c.int32(1)) {
+            if (line)
+                c.requireAccount(line->carino);
+            c.result().Int(kLineNotFound);
+            return;
+        }
+        c.result().Int(c.storage().updateBasketLine(c.int32(10), lineFrom(c, line->stokno)));
+    });
 
     d.add("SepetSatirSil", [](Call& c) {
         const auto b = loginRecord(c);
@@ -92,8 +100,8 @@ void registerBasketMethods(Dispatcher& d) {
         if (secim != 0 && secim != 1)
             throw MethodError(QStringLiteral("Seçim 0 ya da 1 olmalı, %1 geldi").arg(secim));
         // Another account's line is refused as any call for another account.
-        if (const auto carino = c.storage().basketLineAccount(c.int32(0)))
-            c.requireAccount(*carino);
+        if (const auto line = c.storage().basketLineOwner(c.int32(0)))
+            c.requireAccount(line->carino);
         if (!c.storage().setBasketSelection(c.int32(0), secim == 1)) {
             throw MethodError(QStringLiteral("Sepette %1 numaralı satır yok").arg(c.int32(0)));
         }

@@ -366,13 +366,10 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     if (!spec)
         return {400, errorBody(QStringLiteral("Bilinmeyen metod: %1").arg(u(method)))};
     const auto h = handlers_.find(method);
-    if (h == handlers_.end()) {
-        return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};
-    }
     // Who calls is settled before the body is read: a caller without a session learns nothing
     // of the method's parameters.
     std::optional<SessionUser> user;
-    if (!open_.count(method)) {
+    if (h != handlers_.end() && !open_.count(method)) {
         DispatchResult refusal;
         try {
             user = signedIn(caller, refusal);
@@ -429,6 +426,10 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
             return {400, errorBody(QStringLiteral("%1 metodunun \"%2\" parametresi %3")
                                        .arg(u(method), u(ps.name), problem))};
         }
+    }
+
+    if (h == handlers_.end()) {
+        return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};
     }
 
     rapidjson::StringBuffer sb;

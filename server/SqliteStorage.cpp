@@ -397,9 +397,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return server::setBasketSelection(*db, sirano, secili);
     }
-    std::optional<int> basketLineAccount(int sirano) override {
+    std::optional<BasketLineOwner> basketLineOwner(int sirano) override {
         auto db = pool_.acquire();
-        return readBasketLineAccount(*db, sirano);
+        return readBasketLineOwner(*db, sirano);
     }
     std::optional<ItemPrice> itemPrice(int carino, int stokno) override {
         auto db = pool_.acquire();

@@ -201,8 +201,12 @@ class Storage {
     virtual int deleteBasketLine(int carino, int sirano, const QString& aciklama, int silen) = 0;
     virtual int deleteBasket(int carino, int silen) = 0;
     virtual bool setBasketSelection(int sirano, bool secili) = 0;
-    // The account a basket line belongs to; nullopt when there is no such line.
-    virtual std::optional<int> basketLineAccount(int sirano) = 0;
+    // The account and item of a basket line; nullopt when there is no such line.
+    struct BasketLineOwner {
+        int carino = 0;
+        int stokno = 0;
+    };
+    virtual std::optional<BasketLineOwner> basketLineOwner(int sirano) = 0;
     // The item's price for the account (StockStore.h); nullopt when either does not exist.
     virtual std::optional<ItemPrice> itemPrice(int carino, int stokno) = 0;
     virtual int deliveryModes(TableSink& out) = 0;

@@ -42,9 +42,13 @@ class RawHttp {
     }
     bool connected() const { return connected_; }
 
+    // The token calls carry unless they name another (empty: none); set by a fixture that
+    // signs in once for all of its calls.
+    static inline std::string sessionToken;
+
     // A call; with a token it carries the session's "Authorization: Bearer" header.
     static std::string post(const std::string& method, const std::string& body,
-                            const std::string& token = {}) {
+                            const std::string& token = sessionToken) {
         return postTo("/datasnap/call/TServerMethods1." + method, body, token);
     }
     // A sign-in: {"workstation", "user", "password"} to the session path.
@@ -59,6 +63,20 @@ class RawHttp {
     }
     static std::string get(const std::string& path) {
         return "GET " + path + " HTTP/1.1\r\nHost: t\r\n\r\n";
+    }
+
+    // Signs in on a new connection; the session's token, or empty when refused.
+    static std::string signIn(int port, const std::string& workstation, const std::string& user,
+                              const std::string& password) {
+        RawHttp http(port);
+        http.send(session(R"({"workstation":")" + workstation + R"(","user":")" + user +
+                          R"(","password":")" + password + R"("})"));
+        const auto a = http.answer();
+        rapidjson::Document d;
+        if (!a || a->status != 200 || d.Parse(a->body.c_str()).HasParseError() || !d.IsObject() ||
+            !d.HasMember("token") || !d["token"].IsString())
+            return {};
+        return d["token"].GetString();
     }
 
     bool send(const std::string& bytes) {

@@ -12,6 +12,7 @@
 #include "remote/RemoteError.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -19,7 +20,10 @@ using namespace kv;
 namespace {
 
 constexpr int kDealer = 1001;  // DEMO's account
-constexpr int kOther = 1003;   // another dealer's account
+constexpr int kOther = 1002;   // another dealer's account
+// The calls come from representative 1, who serves both accounts and sets prices, discounts
+// and quantities as the tests need them; a dealer's own prices are the server's
+// (access_test.cpp).
 constexpr int kKargoIle = 2;   // delivery mode "Kargo ile"
 constexpr int kAnlasmali = 3;  // cargo type "Anlaşmalı Kargo"
 constexpr int kYurtici = 301;  // its first company
@@ -36,6 +40,7 @@ struct Client {
     explicit Client(const test::TestServer& server) {
         conn.setHostName(server.host());
         conn.setPort(QString::number(server.port()));
+        test::signIn(conn, test::kRep1Workstation);
         proxy = std::make_unique<remote::TServerMethods1Client>(&conn);
     }
     remote::ServerConnection conn;
@@ -52,7 +57,7 @@ class Basket : public test::ServerTest {
         ASSERT_EQ(items.size(), 3);
         for (const QString& s : items)
             stokno.push_back(s.toInt());
-        demoSirano = sql("SELECT sirano FROM kullanicilar WHERE adi = 'DEMO'").toInt();
+        demoSirano = sql("SELECT sirano FROM kullanicilar WHERE adi = 'TEMSILCI1'").toInt();
     }
     remote::TServerMethods1Client& proxy() { return *client->proxy; }
     QString sql(const QString& q) const { return server.query(q); }
@@ -114,8 +119,8 @@ TEST_F(Basket, LineAmountsAreComputedInWholeKurusHalvesUp) {
         {{1, 85.96, 12.5, 20}, 85.96, 10.75, 75.21, 75.21, 15.04},  // 10,745 discount
         {{3, 33.33, 5, 20}, 99.99, 5.00, 31.66, 94.99, 19.00},      // 4,9995 and 18,998
         {{1, 0.05, 10, 20}, 0.05, 0.01, 0.04, 0.04, 0.01},          // half a kuruş up
-        {{7, 0.35, 0, 18}, 2.45, 0.00, 0.35, 2.45, 0.44},
-        {{2, 12.34, 100, 20}, 24.68, 24.68, 0.00, 0.00, 0.00},
+        {{7, 0.35, 0, 20}, 2.45, 0.00, 0.35, 2.45, 0.49},
+        {{2, 12.34, 99.99, 20}, 24.68, 24.68, 0.00, 0.00, 0.00},
         {{2.5, 3.33, 0, 20}, 8.33, 0.00, 3.33, 8.33, 1.67},   // 8,325 and 1,666
         {{0.01, 12.5, 0, 20}, 0.13, 0.00, 12.5, 0.13, 0.03},  // the least quantity: 0,125 up
     };
@@ -153,7 +158,7 @@ TEST_F(Basket, LineAmountsAreComputedInWholeKurusHalvesUp) {
     EXPECT_EQ(t.toText(0, col("STOKADI")), item[1]);
     EXPECT_EQ(t.toText(0, col("DURUM")), item[2]);
     EXPECT_EQ(t.toInt(0, col("STOKNO")), stokno[0]);
-    EXPECT_EQ(t.toText(0, col("VEREN")), QStringLiteral("DEMO"));
+    EXPECT_EQ(t.toText(0, col("VEREN")), QStringLiteral("TEMSILCI1"));
     const double today = double(QDate(1899, 12, 30).daysTo(QDate::currentDate()));
     EXPECT_NEAR(t.toDouble(0, col("VERILISTARIHI")), today + 0.5, 1.0);
 
@@ -192,7 +197,6 @@ TEST_F(Basket, BadLinesAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"item not in the catalogue", {}, kDealer, 999999999, 0},
-        {"unknown account", {}, 9999, -1, 0},
         {"quantity 0", {0, 100, 0, 20}, kDealer, -1, -1},
         {"negative quantity", {-1, 100, 0, 20}, kDealer, -1, -1},
         {"absurd quantity", {1e9, 100, 0, 20}, kDealer, -1, -1},
@@ -203,7 +207,9 @@ TEST_F(Basket, BadLinesAreRefusedAndChangeNothing) {
         {"negative price", {1, -0.01, 0, 20}, kDealer, -1, -1},
         {"discount below 0", {1, 100, -1, 20}, kDealer, -1, -1},
         {"discount above 100", {1, 100, 100.5, 20}, kDealer, -1, -1},
-        {"VAT above 100", {1, 100, 0, 101}, kDealer, -1, -1},
+        {"discount of 100", {1, 100, 100, 20}, kDealer, -1, -1},
+        {"price 0", {1, 0, 0, 20}, kDealer, -1, -1},
+        {"price over ten times the item's", {1, 1e6, 0, 20}, kDealer, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -219,13 +225,19 @@ TEST_F(Basket, BadLinesAreRefusedAndChangeNothing) {
     remote::ServerConnection raw;
     raw.setHostName(server.host());
     raw.setPort(QString::number(server.port()));
+    test::signIn(raw, test::kRep1Workstation);
     raw.open();
     const auto r = raw.post("SepetEkle", "{\"params\":[null,1001," + std::to_string(stokno[0]) +
                                              ",\"\",\"\",1e999,20,100,0,1,0]}");
     EXPECT_EQ(r.status, 400);
     EXPECT_EQ(state(), before);
 
-    EXPECT_EQ(add({1, 0, 0, 0}), 1) << "a line at price 0 is allowed";
+    // An account the session may not act for is refused before anything is looked at.
+    EXPECT_THROW(add({}, 9999), remote::RemoteError);
+    EXPECT_EQ(state(), before);
+    // The VAT rate is the item's, whatever the call says.
+    EXPECT_EQ(add({1, 0.01, 0, 101}), 1) << "the least price";
+    EXPECT_EQ(sql("SELECT kdv_onbinde FROM sepet ORDER BY sirano DESC LIMIT 1"), "2000");
 }
 
 TEST_F(Basket, ChangesAndDeletionsReachOnlyTheAccountsOwnLines) {
@@ -371,13 +383,12 @@ TEST_F(Basket, RefusedOrdersChangeNothing) {
         int carino, teslim, kargo, firma;
     };
     const Case cases[] = {
-        {"unknown account", 9999, kKargoIle, kAnlasmali, kYurtici},
         {"unknown delivery mode", kDealer, 99, kAnlasmali, kYurtici},
         {"unknown cargo type", kDealer, kKargoIle, 99, kYurtici},
         {"unknown company", kDealer, kKargoIle, kAnlasmali, 99999},
         {"company of another type", kDealer, kKargoIle, 1, kYurtici},
         {"no selected line", kOther, kKargoIle, kAnlasmali, kYurtici},
-        {"empty basket", 1002, kKargoIle, kAnlasmali, kYurtici},
+        {"empty basket", 1005, kKargoIle, kAnlasmali, kYurtici},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -27,7 +27,9 @@ namespace {
 const std::string kLogin = R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1001}})";
 
 // A search that finds the most rows the server gives.
-const std::string kBroadSearch = RawHttp::post("Kaveltrim", R"({"params":["0",)" + kLogin + "]}");
+std::string broadSearch() {
+    return RawHttp::post("Kaveltrim", R"({"params":["0",)" + kLogin + "]}");
+}
 
 std::string order(int carino) {
     return RawHttp::post("SiparisKaydet",
@@ -85,6 +87,15 @@ long idleCpuTicks(qint64 pid) {
 template <int Items>
 class ServerWithCatalogue : public ::testing::Test {
   protected:
+    // Starts the server and signs in as representative 1, who acts for the accounts 1001,
+    // 1002, 1005 and 1007 that the tests order for.
+    void start(const QStringList& args = {}) {
+        server.start(args);
+        RawHttp::sessionToken =
+            RawHttp::signIn(server.port(), "KVDEMO-TEMSILCI-1", "TEMSILCI1", "1111");
+        ASSERT_FALSE(RawHttp::sessionToken.empty());
+    }
+    void TearDown() override { RawHttp::sessionToken.clear(); }
     std::unique_ptr<RawHttp> open(const std::string& request = {}) {
         auto c = std::make_unique<RawHttp>(server.port());
         EXPECT_TRUE(c->connected());
@@ -102,7 +113,7 @@ class ServerWithCatalogue : public ::testing::Test {
         const std::string item =
             server.query(QStringLiteral("SELECT min(stokno) FROM stoklar")).toStdString();
         ASSERT_EQ(ask(RawHttp::post("SepetEkle", "{\"params\":[null," + std::to_string(carino) +
-                                                     "," + item + ",\"\",\"\",1,20,100,0,0,0]}"))
+                                                     "," + item + ",\"\",\"\",1,20,1,0,0,0]}"))
                       .body,
                   R"({"result":1,"out":[]})");
     }
@@ -119,15 +130,15 @@ using Capacity = ServerWithCatalogue<2000>;
 using LargeCatalogue = ServerWithCatalogue<50000>;
 
 TEST_F(Capacity, AHeldWriteLockLeavesTheTransportAnsweringAndItsWaitIsBounded) {
-    server.start({"--threads", "2", "--workers", "4", "--lock-timeout-ms", "1500"});
-    for (int carino : {1001, 1002, 1003, 1004})
+    start({"--threads", "2", "--workers", "4", "--lock-timeout-ms", "1500"});
+    for (int carino : {1001, 1002, 1005, 1007})
         addSelectedLine(carino);
     WriteLock lock(server.dbPath());
     ASSERT_TRUE(lock.held());
 
     // More orders waiting for the lock than there are io threads.
     std::vector<std::unique_ptr<RawHttp>> waiting;
-    for (int carino : {1001, 1002, 1003, 1004})
+    for (int carino : {1001, 1002, 1005, 1007})
         waiting.push_back(open(order(carino)));
     QThread::msleep(100);  // let them reach the lock
 
@@ -152,7 +163,7 @@ TEST_F(Capacity, AHeldWriteLockLeavesTheTransportAnsweringAndItsWaitIsBounded) {
 }
 
 TEST_F(Capacity, WorkOfACallerThatHasGoneAwayStops) {
-    server.start({"--workers", "1", "--lock-timeout-ms", "30000"});
+    start({"--workers", "1", "--lock-timeout-ms", "30000"});
     addSelectedLine(1001);
     WriteLock lock(server.dbPath());
     ASSERT_TRUE(lock.held());
@@ -174,10 +185,10 @@ TEST_F(Capacity, WorkOfACallerThatHasGoneAwayStops) {
 }
 
 TEST_F(LargeCatalogue, SlowSearchesRunApartFromTheTransportAndStopAtTheirBudget) {
-    server.start({"--threads", "1", "--workers", "1"});
+    start({"--threads", "1", "--workers", "1"});
     std::vector<std::unique_ptr<RawHttp>> searches;
     for (int i = 0; i < 6; ++i)
-        searches.push_back(open(kBroadSearch));
+        searches.push_back(open(broadSearch()));
     EXPECT_EQ(ask(echo, 10s).body, R"({"result":"x","out":[]})");
     int answeredBefore = 0;
     for (auto& c : searches)
@@ -190,8 +201,8 @@ TEST_F(LargeCatalogue, SlowSearchesRunApartFromTheTransportAndStopAtTheirBudget)
     }
 
     // The same search with a budget far below its cost is stopped and says so.
-    server.start({"--call-budget-ms", "10"});
-    const HttpAnswer stopped = ask(kBroadSearch);
+    start({"--call-budget-ms", "10"});
+    const HttpAnswer stopped = ask(broadSearch());
     EXPECT_EQ(stopped.status, 500);
     EXPECT_EQ(stopped.message(),
               "İşlem süre sınırını aştığı için durduruldu; aramayı daraltıp yeniden deneyin");
@@ -199,14 +210,14 @@ TEST_F(LargeCatalogue, SlowSearchesRunApartFromTheTransportAndStopAtTheirBudget)
 }
 
 TEST_F(Capacity, AFullQueueIsAnsweredBusy) {
-    server.start({"--workers", "1", "--queue", "1", "--lock-timeout-ms", "30000"});
+    start({"--workers", "1", "--queue", "1", "--lock-timeout-ms", "30000"});
     WriteLock lock(server.dbPath());
     ASSERT_TRUE(lock.held());
     auto running = open(order(1001));  // waits for the lock on the one worker
     QThread::msleep(100);
     auto queued = open(order(1002));  // waits in the queue
     QThread::msleep(100);
-    const HttpAnswer refused = ask(order(1003), 10s);
+    const HttpAnswer refused = ask(order(1005), 10s);
     EXPECT_EQ(refused.status, 503);
     EXPECT_EQ(refused.message(), "Sunucu şu anda çok yoğun; lütfen biraz sonra yeniden deneyin");
     EXPECT_EQ(ask(echo).status, 200);
@@ -219,7 +230,7 @@ TEST_F(Capacity, AFullQueueIsAnsweredBusy) {
 }
 
 TEST_F(Capacity, BodiesInFlightShareOneBudget) {
-    server.start({"--body-budget-kb", "1536"});
+    start({"--body-budget-kb", "1536"});
     const std::string big = R"({"params":[")" + std::string(1000000, 'g') + R"("]})";
     const std::string head =
         "POST /datasnap/call/TServerMethods1.EchoString HTTP/1.1\r\n"
@@ -262,7 +273,7 @@ TEST_F(Capacity, BodiesInFlightShareOneBudget) {
 
 TEST_F(Capacity, ConnectionsStayBelowTheDescriptorLimit) {
     server.setDescriptorLimit(128, 128);
-    server.start({"--workers", "2", "--request-timeout-ms", "1500"});
+    start({"--workers", "2", "--request-timeout-ms", "1500"});
     std::vector<std::unique_ptr<RawHttp>> idle;
     for (int i = 0; i < 150; ++i)
         idle.push_back(open());
@@ -289,7 +300,7 @@ TEST_F(Capacity, AcceptWaitsWhenDescriptorsRunOut) {
     GTEST_SKIP() << "needs a process with no free descriptor, which the sanitizers cannot run";
 #endif
     server.setDescriptorLimit(256, 2048);
-    server.start();
+    start();
     rlimit limit{};
     ASSERT_EQ(prlimit(pid_t(server.pid()), RLIMIT_NOFILE, nullptr, &limit), 0);
     EXPECT_EQ(limit.rlim_cur, 2048u) << "the soft limit is raised to the hard one";
@@ -310,7 +321,7 @@ TEST_F(Capacity, StopEndsWithinItsGraceWhateverRuns) {
     const QString pause = dir.filePath(QStringLiteral("pause"));
     kv::test::TestEnvironment env;
     env.set("KAVELTRIM_TEST_ORDER_PAUSE", QStringLiteral("before-commit:") + pause);
-    server.start({"--stop-grace-ms", "500"});
+    start({"--stop-grace-ms", "500"});
     addSelectedLine(1001);
     auto stuck = open(order(1001));
     for (int i = 0; i < 1000 && !QFile::exists(pause); ++i)

@@ -10,6 +10,7 @@
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -22,6 +23,7 @@ class Catalogue : public test::ServerTest {
         test::ServerTest::SetUp();
         conn.setHostName(server.host());
         conn.setPort(QString::number(server.port()));
+        test::signIn(conn, test::kDealerWorkstation);
         proxy = std::make_unique<remote::TServerMethods1Client>(&conn);
     }
     // Searches as the dealer of account 1001 (discount 12.5 %).

@@ -37,6 +37,13 @@ bool showsSql(const std::string& message) {
 
 class Hardening : public kv::test::ServerTest {
   protected:
+    // Every call of these tests comes from DEMO's session.
+    void SetUp() override {
+        kv::test::ServerTest::SetUp();
+        RawHttp::sessionToken = RawHttp::signIn(server.port(), "KVDEMO-BAYI-0", "DEMO", "1234");
+        ASSERT_FALSE(RawHttp::sessionToken.empty());
+    }
+    void TearDown() override { RawHttp::sessionToken.clear(); }
     HttpAnswer send(const std::string& request) {
         RawHttp c(server.port());
         EXPECT_TRUE(c.connected());
@@ -155,7 +162,7 @@ TEST_F(Hardening, StoredTextsHaveLimitsAndALongerOneChangesNothing) {
         return body + "]}";
     };
     const std::string logout =
-        R"({"params":[{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FBilgiSayarAdi":")" +
+        R"({"params":[{"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":1001,"FBilgiSayarAdi":")" +
         std::string(251, 'P') + R"("}}]})";
     const struct {
         const char* method;
@@ -194,30 +201,24 @@ TEST_F(Hardening, StoredTextsHaveLimitsAndALongerOneChangesNothing) {
               QStringLiteral("2000"));
 }
 
-TEST_F(Hardening, BasketRefusesGiversThatNameNoUser) {
+// The giver a call names is not taken: a line and an order are given by the session's user,
+// whether the call names no user, another one or none at all.
+TEST_F(Hardening, TheGiverOfLinesAndOrdersIsTheSessionsUser) {
     const std::string item =
         server.query(QStringLiteral("SELECT min(stokno) FROM stoklar")).toStdString();
-    const auto add = [&](int veren) {
-        return call("SepetEkle", "{\"params\":[null,1001," + item + ",\"\",\"\",1,20,100,0," +
-                                     std::to_string(veren) + ",0]}")
-            .body;
-    };
-    const auto order = [&](int veren) {
-        return call("SiparisKaydet", R"({"params":[)" + login() + ",1001,2,3,\"\"," +
-                                         std::to_string(veren) + ",301]}")
-            .body;
-    };
-    const QString before = storedState();
-    EXPECT_EQ(add(999999), R"({"result":0,"out":[]})");
-    EXPECT_EQ(storedState(), before);
-
-    ASSERT_EQ(add(demoSirano()), R"({"result":1,"out":[]})");
-    const QString withLine = storedState();
-    EXPECT_EQ(order(999999), R"({"result":false,"out":[]})");
-    EXPECT_EQ(storedState(), withLine);
-    EXPECT_EQ(order(demoSirano()), R"({"result":true,"out":[]})");
-    // 0 names no giver at all, as a line added without a login record does.
-    EXPECT_EQ(add(0), R"({"result":1,"out":[]})");
+    for (int veren : {999999, 0, demoSirano() + 1}) {
+        EXPECT_EQ(call("SepetEkle", "{\"params\":[null,1001," + item + ",\"\",\"\",1,20,100,0," +
+                                        std::to_string(veren) + ",0]}")
+                      .body,
+                  R"({"result":1,"out":[]})");
+    }
+    EXPECT_EQ(
+        call("SiparisKaydet", R"({"params":[)" + login() + R"(,1001,2,3,"",999999,301]})").body,
+        R"({"result":true,"out":[]})");
+    const QString giver = QString::number(demoSirano());
+    EXPECT_EQ(server.query(QStringLiteral("SELECT DISTINCT verenid FROM siparis_satirlari")),
+              giver);
+    EXPECT_EQ(server.query(QStringLiteral("SELECT verenid FROM siparisler")), giver);
 }
 
 TEST_F(Hardening, InternalErrorsNeverShowSqlAndTheQueryStringIsNoPartOfTheName) {

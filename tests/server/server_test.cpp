@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -13,7 +14,9 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
+#include "platform/PasswordHash.h"
 #include "remote/ServerConnection.h"
+#include "support/SignIn.h"
 #include "support/TestServer.h"
 
 using kv::remote::ServerConnection;
@@ -26,6 +29,7 @@ class Server : public kv::test::ServerTest {
         if (!conn.isOpen()) {
             conn.setHostName(server.host());
             conn.setPort(QString::number(server.port()));
+            kv::test::signIn(conn, kv::test::kDealerWorkstation);
             conn.open();
         }
         return conn.post(method, body);
@@ -84,9 +88,13 @@ QByteArray databaseDigest(const QString& db) {
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {db, QStringLiteral(".dump")});
     EXPECT_TRUE(p.waitForFinished(30000));
-    const QByteArray dump = p.readAllStandardOutput();
+    QByteArray dump = p.readAllStandardOutput();
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(dump.contains("INSERT INTO cariler")) << "the dump holds the demo data";
+    // Password hashes have a fresh random salt each time: they are left out of the digest.
+    static const QRegularExpression hash(QStringLiteral("'\\$argon2id\\$[^']*'"));
+    dump = QString::fromUtf8(dump).replace(hash, QStringLiteral("'hash'")).toUtf8();
+    EXPECT_TRUE(dump.contains("'hash'")) << "the users' passwords are hashes";
     return QCryptographicHash::hash(dump, QCryptographicHash::Sha256);
 }
 
@@ -190,7 +198,9 @@ TEST_F(Server, EchoReverseAndLoginRecordOnOneKeptAliveSocket) {
     const auto& f = d["result"]["fields"];
     EXPECT_TRUE(f["FVarmi"].GetBool());
     EXPECT_STREQ(f["FADI"].GetString(), "TEMSILCI2");
-    EXPECT_STREQ(f["FSIFRE"].GetString(), "2222");
+    EXPECT_TRUE(kv::platform::passwordMatches(QString::fromUtf8(f["FSIFRE"].GetString()),
+                                              QStringLiteral("2222")))
+        << "the password travels only as its hash";
     EXPECT_EQ(f["FMusteriTipi"].GetInt(), 2);
     EXPECT_EQ(f["FAKTIF"].GetInt(), 1);
     EXPECT_EQ(f["FCARINO"].GetInt(), 1003);
@@ -262,7 +272,8 @@ TEST_F(Server, StopsCleanlyOnSigterm) {
     EXPECT_FALSE(server.running());
     EXPECT_EQ(server.query(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(server.query(QStringLiteral(
-                  "SELECT count(*) FROM oturum_kayitlari WHERE kimlik = 'KVDEMO-BAYI-0'")),
+                  "SELECT count(*) FROM oturum_kayitlari WHERE kimlik = 'KVDEMO-BAYI-0' "
+                  "AND olay = 'giris-sorgusu'")),
               QStringLiteral("1"));
     server.start();
     conn.close();
