@@ -67,6 +67,8 @@ std::vector<double> enterToGrid(const QString& query, int port, int rounds, int*
     kv::remote::ServerConnection bagc;
     bagc.setHostName(QStringLiteral("127.0.0.1"));
     bagc.setPort(QString::number(port));
+    bagc.openSession(QStringLiteral("KVDEMO-BAYI-0"), QStringLiteral("DEMO"),
+                     QStringLiteral("1234"));
     kv::remote::TSonucBilgisi sbilgi;
     sbilgi.setCARINO(1001);
     QTabWidget tabs;
@@ -155,6 +157,8 @@ int main(int argc, char** argv) {
     kv::remote::ServerConnection conn;
     conn.setHostName(QStringLiteral("127.0.0.1"));
     conn.setPort(QString::number(port));
+    conn.openSession(QStringLiteral("KVDEMO-BAYI-0"), QStringLiteral("DEMO"),
+                     QStringLiteral("1234"));
     kv::remote::TServerMethods1Client proxy(&conn);
 
     std::vector<double> echo;

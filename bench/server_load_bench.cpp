@@ -87,19 +87,24 @@ class BareEcho {
     std::vector<std::thread> threads_;
 };
 
-// One keep-alive connection making calls one after the other.
+// One keep-alive connection making calls one after the other, with a session's token when
+// it has one.
 class Caller {
   public:
-    explicit Caller(int port) : socket_(ioc_) {
+    explicit Caller(int port, std::string token = {}) : socket_(ioc_), token_(std::move(token)) {
         socket_.connect({asio::ip::make_address("127.0.0.1"), (unsigned short)port});
         socket_.set_option(tcp::no_delay(true));
     }
     // The answer's status and body.
     std::pair<int, std::string> call(const std::string& method, const std::string& body) {
-        http::request<http::string_body> req{http::verb::post,
-                                             "/datasnap/call/TServerMethods1." + method, 11};
+        return post("/datasnap/call/TServerMethods1." + method, body);
+    }
+    std::pair<int, std::string> post(const std::string& path, const std::string& body) {
+        http::request<http::string_body> req{http::verb::post, path, 11};
         req.set(http::field::host, "127.0.0.1");
         req.set(http::field::content_type, "application/json; charset=utf-8");
+        if (!token_.empty())
+            req.set(http::field::authorization, "Bearer " + token_);
         req.body() = body;
         req.prepare_payload();
         http::write(socket_, req);
@@ -113,7 +118,21 @@ class Caller {
     asio::io_context ioc_;
     tcp::socket socket_;
     beast::flat_buffer buffer_;
+    std::string token_;
 };
+
+// A session of a demo representative; the token, or empty when the sign-in failed.
+std::string signIn(int port, const std::string& workstation, const std::string& user,
+                   const std::string& password) {
+    Caller c(port);
+    const auto [status, body] =
+        c.post("/datasnap/session", R"({"workstation":")" + workstation + R"(","user":")" + user +
+                                        R"(","password":")" + password + R"("})");
+    const auto at = body.find("\"token\":\"");
+    if (status != 200 || at == std::string::npos)
+        return {};
+    return body.substr(at + 9, 64);
+}
 
 double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -183,7 +202,8 @@ struct MixedResult {
 MixedResult mixedLoad(int port, int connections, double seconds,
                       const std::vector<std::string>& searches,
                       const std::vector<std::string>& items,
-                      const std::vector<std::string>& accounts) {
+                      const std::vector<std::string>& accounts,
+                      const std::vector<std::string>& tokens) {
     MixedResult total;
     std::mutex m;
     const auto until = Clock::now() + std::chrono::duration<double>(seconds);
@@ -193,9 +213,10 @@ MixedResult mixedLoad(int port, int connections, double seconds,
             MixedResult mine;
             std::mt19937 rng(unsigned(i) * 7919u + 1);
             const std::string carino = accounts[std::size_t(i) % accounts.size()];
+            const std::string& token = tokens[std::size_t(i) % tokens.size()];
             const std::string login =
                 R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":)" + carino + "}}";
-            Caller c(port);
+            Caller c(port, token);
             for (int step = i; Clock::now() < until; ++step) {
                 const int kind = step % 10;
                 std::string method, body;
@@ -311,7 +332,23 @@ int main(int argc, char** argv) {
                "SELECT substr(adi, 1, instr(substr(adi, instr(adi, ' ') + 1) || ' ', ' ') + "
                "instr(adi, ' ') - 1) FROM stoklar WHERE stokno % 1999 = 0");
     const auto stock = column(db, "SELECT stokno FROM stoklar WHERE stokno % 101 = 0");
-    const auto accounts = column(db, "SELECT carino FROM cariler ORDER BY carino");
+    // Each connection works as the representative of its account, whose session may act for
+    // it (the bench's calls set prices, which only representatives may).
+    std::vector<std::string> accounts, tokens;
+    const std::string rep[] = {signIn(port, "KVDEMO-TEMSILCI-1", "TEMSILCI1", "1111"),
+                               signIn(port, "KVDEMO-TEMSILCI-2", "TEMSILCI2", "2222")};
+    if (rep[0].empty() || rep[1].empty()) {
+        std::fprintf(stderr, "sign-in failed\n");
+        return 1;
+    }
+    for (int n : {1, 2}) {
+        for (const std::string& a : column(db, ("SELECT carino FROM cariler WHERE saticino = " +
+                                                std::to_string(n) + " ORDER BY carino")
+                                                   .c_str())) {
+            accounts.push_back(a);
+            tokens.push_back(rep[n - 1]);
+        }
+    }
     std::printf("mixed load: 6 searches, 3 basket additions, 1 order per round (ms)\n");
     std::printf(
         "  conns   calls   p50 all  p99 all  p50 srch p99 srch p50 add  p99 add  "
@@ -319,7 +356,7 @@ int main(int argc, char** argv) {
     bool consistent = true;
     for (int connections : {10, 50, 200}) {
         const long long before = scalar(db, "SELECT count(*) FROM siparisler");
-        MixedResult r = mixedLoad(port, connections, seconds, searches, stock, accounts);
+        MixedResult r = mixedLoad(port, connections, seconds, searches, stock, accounts, tokens);
         const long long stored = scalar(db, "SELECT count(*) FROM siparisler") - before;
         consistent = consistent && stored == r.acknowledged;
         std::printf(
