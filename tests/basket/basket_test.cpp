@@ -463,6 +463,76 @@ TEST_F(BasketTab, FromSignInToASentOrder) {
               QStringLiteral("1|2.0"));
 }
 
+// A session lost while the dealer works (the server restarted, or the token expired while the
+// window stood idle) is renewed with the name and password typed at sign-in: the next search
+// and the next basket line go through without a word. When the account was closed meanwhile,
+// the renewal is refused and the failure is reported as any other; nothing is added.
+TEST_F(BasketTab, ASessionLostMidUseIsRenewedUnlessTheAccountWasClosed) {
+    enum class Loss { Restart, IdleExpiry, ClosedAccount };
+    for (const Loss loss : {Loss::Restart, Loss::IdleExpiry, Loss::ClosedAccount}) {
+        SCOPED_TRACE(int(loss));
+        server.stop();
+        server.start(
+            loss == Loss::IdleExpiry
+                ? QStringList{QStringLiteral("--session-idle-seconds"), QStringLiteral("1")}
+                : QStringList{});
+        env.pointAt(server);
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        app::TForm1 w;
+        whenShown<app::Tgirisform>([](app::Tgirisform* f) {
+            f->adi->setText(QStringLiteral("DEMO"));
+            f->sifre->setText(QStringLiteral("1234"));
+            QTest::keyClick(f->sifre, Qt::Key_Return);
+        });
+        ASSERT_TRUE(w.FormCreate());
+        w.show();
+        const int linesBefore = server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt();
+        switch (loss) {
+            case Loss::Restart:
+                server.stop();
+                server.start();
+                break;
+            case Loss::IdleExpiry:
+                QTest::qWait(2200);  // longer than the server's idle time
+                break;
+            case Loss::ClosedAccount:
+                server.admin({QStringLiteral("set-active"), QStringLiteral("--user"),
+                              QStringLiteral("DEMO"), QStringLiteral("0")});
+                server.stop();
+                server.start();
+                break;
+        }
+        const int boxes = int(watcher.seen().size());
+        search(w, QStringLiteral("FREN BALATA"));
+        if (loss == Loss::ClosedAccount) {
+            ASSERT_TRUE(watcher.waitFor(boxes + 1));
+            // Each failed call says so as its window says any failure: the search with the
+            // connection message, a call that shows the server's words with the refused
+            // renewal's reason or, once the credentials are forgotten, the session's.
+            const QStringList reasons = {
+                QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
+                QStringLiteral("Hesabınız kullanıma kapalı; lütfen firmamızla görüşün"),
+                QStringLiteral("Oturum açılmamış ya da süresi dolmuş; lütfen yeniden giriş yapın")};
+            for (const test::SeenBox& box : watcher.seen().mid(boxes))
+                EXPECT_TRUE(reasons.contains(box.text)) << box.text.toStdString();
+            EXPECT_EQ(w.stokListesi->stok.rowCount(), 0);
+            EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt(),
+                      linesBefore);
+            server.admin({QStringLiteral("set-active"), QStringLiteral("--user"),
+                          QStringLiteral("DEMO"), QStringLiteral("1")});
+            continue;
+        }
+        ASSERT_GT(w.stokListesi->stok.rowCount(), 0);
+        // Another item each round: an item already in the basket opens its line instead.
+        openAndConfirm(w, int(loss), [](catalogue::Tstokayarinti*) {});
+        EXPECT_EQ(w.sepet->sepet.rowCount(), linesBefore + 1);
+        EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt(),
+                  linesBefore + 1);
+        EXPECT_EQ(watcher.seen().size(), boxes)
+            << watcher.texts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // "Excel Kaydet": the name chosen as .xlsx is written as .xls, and every cell reads back.
 TEST_F(BasketTab, ExcelExportReadsBackCellByCell) {
     auto w = window();
