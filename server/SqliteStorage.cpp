@@ -6,6 +6,7 @@
 
 #include "BasketSchema.h"
 #include "BasketStore.h"
+#include "OrderStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -424,6 +425,22 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::vector<OrderSummary> orders() override {
         auto db = pool_.acquire();
         return listOrders(*db);
+    }
+    int previousOrders(int carino, bool saticiNotu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readPreviousOrders(*db, carino, saticiNotu, out);
+    }
+    std::optional<int> orderAccount(int siparisno) override {
+        auto db = pool_.acquire();
+        return readOrderAccount(*db, siparisno);
+    }
+    int orderLines(int carino, int siparisno, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readOrderLines(*db, carino, siparisno, out);
+    }
+    std::optional<OrderFooter> orderFooter(int siparisno) override {
+        auto db = pool_.acquire();
+        return readOrderFooter(*db, siparisno);
     }
 
     std::vector<UserRow> users() override {

@@ -84,6 +84,19 @@ struct OrderSummary {
     std::vector<OrderLineSummary> satirlar;
 };
 
+// The status, shipping choices and notes of one order (SiparisAytintisiDip).
+struct OrderFooter {
+    int carino = 0;
+    QString durum;
+    QString teslim;
+    QString kargoTuru;
+    QString kargoFirma;
+    QString veren;
+    QString aciklama;    // the dealer's note, as sent with the order
+    QString alanNotu;    // the distributor's message to the dealer
+    QString saticiNotu;  // the representative's note
+};
+
 struct UserRow {
     QString adi;
     int musteriTipi = 0;
@@ -215,6 +228,14 @@ class Storage {
     // The new order's number, or 0 when nothing was ordered (and nothing changed).
     virtual std::int64_t placeOrder(const OrderInput& order) = 0;
     virtual std::vector<OrderSummary> orders() = 0;
+
+    // Orders already sent (OrderStore.h). The account's orders, newest first, the seller's
+    // note only when asked for; one order's lines, none unless it is the account's; the
+    // account of an order and its footer, nullopt when there is no such order.
+    virtual int previousOrders(int carino, bool saticiNotu, TableSink& out) = 0;
+    virtual std::optional<int> orderAccount(int siparisno) = 0;
+    virtual int orderLines(int carino, int siparisno, TableSink& out) = 0;
+    virtual std::optional<OrderFooter> orderFooter(int siparisno) = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;
