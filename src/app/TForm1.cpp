@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/OncekiSiparisler.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
 #include "basket/Sepet.h"
@@ -296,6 +297,7 @@ void TForm1::buildTabs() {
     kampanyaliStoklar =
         hazirListe(catalogue::HazirStokListesi::Tur::Kampanyali, skampanyali, gifkampanyali);
     buildBasket();
+    buildAccountHistory();
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* sayfa = sPageControl1->widget(i);
         if (sayfa == syeniler)
@@ -304,6 +306,8 @@ void TForm1::buildTabs() {
             kampanyaliStoklar->Yukle();
         if (sayfa == ssepet)
             sepet->Goster();
+        if (sayfa == sonceki)
+            oncekiSiparisler->Yukle();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -336,6 +340,18 @@ void TForm1::buildBasket() {
     connect(kampanyaliStoklar, &catalogue::HazirStokListesi::acIstendi, this,
             [this](int r) { sepetIslemleri->Ac(K::Kampanyali, kampanyaliStoklar->tablo, r); });
     connect(sepet, &basket::Sepet::satirDegistir, sepetIslemleri, &SepetIslemleri::SatirDuzenle);
+}
+
+void TForm1::buildAccountHistory() {
+    account::OncekiSiparisler::Baglam ob;
+    ob.sekmeler = sPageControl1;
+    ob.bekleResmi = gifoncekiler;
+    ob.bagc = bagc_.get();
+    ob.sbilgi = &sbilgi_;
+    auto* l = new QVBoxLayout(sonceki);
+    l->setContentsMargins(0, 0, 0, 0);
+    oncekiSiparisler = new account::OncekiSiparisler(std::move(ob), sonceki);
+    l->addWidget(oncekiSiparisler);
 }
 
 void TForm1::buildLegend(QFrame* panel) {
@@ -437,6 +453,7 @@ void TForm1::KullaniciTipiUygula() {
     yeniStoklar->KullaniciTipiUygula(tip);
     kampanyaliStoklar->KullaniciTipiUygula(tip);
     sepet->KullaniciTipiUygula(tip);
+    oncekiSiparisler->KullaniciTipiUygula(tip);
 }
 
 void TForm1::AnaBilgiAl() {
