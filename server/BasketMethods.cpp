@@ -136,7 +136,7 @@ void registerBasketMethods(Dispatcher& d) {
     // has checked the account against the session.
     d.add("TumSiparislerVer", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().orderLines(c.int32(0), c.int32(1), table);
+        c.storage().itemOrderLines(c.int32(0), c.int32(1), table);
     });
 }
 

@@ -11,5 +11,7 @@ class Database;
 void fillDemoData(Database& db, std::uint64_t seed, int items);
 // The stock catalogue of `items` parts.
 void fillDemoStock(Database& db, std::uint64_t seed, int items);
+// The order history of the fixed demo accounts (after the catalogue; none without items).
+void fillDemoOrders(Database& db, std::uint64_t seed);
 
 }  // namespace kv::server

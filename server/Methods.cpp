@@ -4,6 +4,7 @@
 
 #include "BasketMethods.h"
 #include "Dispatcher.h"
+#include "OrderMethods.h"
 #include "StockSearch.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -227,6 +228,7 @@ void registerMethods(Dispatcher& d) {
     });
 
     registerBasketMethods(d);
+    registerOrderMethods(d);
 }
 
 }  // namespace kv::server

@@ -43,7 +43,7 @@ ORDER BY o.sirano DESC, l.sirano)sql";
 
 }  // namespace
 
-int readOrderLines(Database& db, int carino, int stokno, TableSink& out) {
+int readItemOrderLines(Database& db, int carino, int stokno, TableSink& out) {
     Statement st = db.prepare(kOrderLineSelect);
     st.bind(1, carino).bind(2, stokno);
     return readTable(st, orderLineColumns(), out);

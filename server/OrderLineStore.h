@@ -16,7 +16,7 @@ inline constexpr const char* kOrderDelivered = "Teslim Edildi";
 // TumSiparislerVer: every order line of the account, or only those of one item (stokno not
 // 0), newest order first and in each order by line number, in orderLineColumns(); returns
 // the row count.
-int readOrderLines(Database& db, int carino, int stokno, TableSink& out);
+int readItemOrderLines(Database& db, int carino, int stokno, TableSink& out);
 
 // Records that `miktar` of an order line went out: the delivered quantity grows by it and
 // the open balance shrinks by it; the order becomes "Kısmen Teslim Edildi", or "Teslim

@@ -7,6 +7,7 @@
 #include "BasketSchema.h"
 #include "BasketStore.h"
 #include "OrderLineStore.h"
+#include "OrderStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -434,13 +435,29 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return listOrders(*db);
     }
-    int orderLines(int carino, int stokno, TableSink& out) override {
+    int itemOrderLines(int carino, int stokno, TableSink& out) override {
         auto db = pool_.acquire();
-        return readOrderLines(*db, carino, stokno, out);
+        return readItemOrderLines(*db, carino, stokno, out);
     }
     void recordDelivery(std::int64_t satir, double miktar) override {
         auto db = pool_.acquire();
         server::recordDelivery(*db, satir, miktar);
+    }
+    int previousOrders(int carino, bool saticiNotu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readPreviousOrders(*db, carino, saticiNotu, out);
+    }
+    std::optional<int> orderAccount(int siparisno) override {
+        auto db = pool_.acquire();
+        return readOrderAccount(*db, siparisno);
+    }
+    int orderDetailLines(int carino, int siparisno, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readOrderDetailLines(*db, carino, siparisno, out);
+    }
+    std::optional<OrderFooter> orderFooter(int siparisno) override {
+        auto db = pool_.acquire();
+        return readOrderFooter(*db, siparisno);
     }
 
     std::vector<UserRow> users() override {

@@ -84,6 +84,19 @@ struct OrderSummary {
     std::vector<OrderLineSummary> satirlar;
 };
 
+// The status, shipping choices and notes of one order (SiparisAytintisiDip).
+struct OrderFooter {
+    int carino = 0;
+    QString durum;
+    QString teslim;
+    QString kargoTuru;
+    QString kargoFirma;
+    QString veren;
+    QString aciklama;    // the dealer's note, as sent with the order
+    QString alanNotu;    // the distributor's message to the dealer
+    QString saticiNotu;  // the representative's note
+};
+
 struct UserRow {
     QString adi;
     int musteriTipi = 0;
@@ -217,10 +230,18 @@ class Storage {
     virtual std::vector<OrderSummary> orders() = 0;
     // Every order line of the account, delivered or not, or only those of one item (stokno
     // not 0; OrderLineStore.h); returns the row count.
-    virtual int orderLines(int carino, int stokno, TableSink& out) = 0;
+    virtual int itemOrderLines(int carino, int stokno, TableSink& out) = 0;
     // A delivery of an order line (administration); Refused for an unknown line or a
     // quantity the line's balance does not hold.
     virtual void recordDelivery(std::int64_t satir, double miktar) = 0;
+
+    // Orders already sent (OrderStore.h). The account's orders, newest first, the seller's
+    // note only when asked for; one order's lines, none unless it is the account's; the
+    // account of an order and its footer, nullopt when there is no such order.
+    virtual int previousOrders(int carino, bool saticiNotu, TableSink& out) = 0;
+    virtual std::optional<int> orderAccount(int siparisno) = 0;
+    virtual int orderDetailLines(int carino, int siparisno, TableSink& out) = 0;
+    virtual std::optional<OrderFooter> orderFooter(int siparisno) = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;

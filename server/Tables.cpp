@@ -198,4 +198,76 @@ const std::vector<TableColumn>& cargoCompanyColumns() {
     return columns;
 }
 
+const std::vector<TableColumn>& previousOrderColumns() {
+    // TUTAR is the order's amount with VAT: NETTUTAR (after discounts) plus VERGI.
+    static const std::vector<TableColumn> columns = {
+        {"CARINO", "int32"},    {"IDNO", "int32"},       {"TARIH", "datetime"},
+        {"KUR", "text"},        {"KURTL", "double"},     {"VERENIDNO", "int32"},
+        {"KARGO", "text"},      {"TESLIM", "text"},      {"VEREN", "text"},
+        {"CARIKOD", "text"},    {"CARIADI", "text"},     {"VERGI", "double"},
+        {"NETTUTAR", "double"}, {"TUTAR", "double"},     {"DURUM", "text"},
+        {"KARGOADI", "text"},   {"VERENINNOTU", "text"}, {"ALANNOTU", "text"},
+        {"SATICINOTU", "text"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& orderDetailColumns() {
+    // KALAN is the quantity still open, TESLIMEDILEN the quantity delivered.
+    static const std::vector<TableColumn> columns = {
+        {"VERILISTARIHI", "datetime"},
+        {"SIRANO", "int32"},
+        {"SIPARISNO", "int32"},
+        {"CARINO", "int32"},
+        {"TARIH", "datetime"},
+        {"AKTAR", "int32"},
+        {"STOKNO", "int32"},
+        {"BARKOD", "text"},
+        {"FINISHKOD", "text"},
+        {"OEMNO", "text"},
+        {"STOKADI", "text"},
+        {"MIKTAR", "double"},
+        {"BIRIMFIYAT", "double"},
+        {"TUTAR", "double"},
+        {"INDIRIMORANI1", "double"},
+        {"INDIRIMORANI2", "double"},
+        {"INDIRIMORANI3", "double"},
+        {"INDIRIMTUTAR", "double"},
+        {"NETBIRIMFIYAT", "double"},
+        {"KDV", "double"},
+        {"VERGITUTARI", "double"},
+        {"NETTUTAR", "double"},
+        {"KUR", "text"},
+        {"KURTL", "double"},
+        {"VERENIDNO", "int32"},
+        {"TESLIMID", "int32"},
+        {"KARGOID", "int32"},
+        {"IDNO", "int32"},
+        {"VERENSIRANO", "int32"},
+        {"SAAT", "text"},
+        {"ACIKLAMA", "text"},
+        {"VEREN", "text"},
+        {"CARIKOD", "text"},
+        {"CARIADI", "text"},
+        {"OEM1", "text"},
+        {"OEM2", "text"},
+        {"OEM3", "text"},
+        {"OEM4", "text"},
+        {"DIGERADI", "text"},
+        {"DPKOD", "text"},
+        {"PKOD", "text"},
+        {"STOK_STOKNO", "int32"},
+        {"URETICIKODU", "text"},
+        {"MARKA", "text"},
+        {"MODEL", "text"},
+        {"ANAGRUP", "text"},
+        {"OZELKOD", "text"},
+        {"TESLIM", "text"},
+        {"KARGO", "text"},
+        {"TESLIMEDILEN", "double"},
+        {"KALAN", "double"},
+    };
+    return columns;
+}
+
 }  // namespace kv::server

@@ -43,6 +43,9 @@ const std::vector<TableColumn>& stockItemColumns();
 const std::vector<TableColumn>& campaignItemColumns();
 // A basket's lines.
 const std::vector<TableColumn>& basketLineColumns();
+// The account's previous orders, one row per order, and the lines of one order.
+const std::vector<TableColumn>& previousOrderColumns();
+const std::vector<TableColumn>& orderDetailColumns();
 // The lines of an account's orders with their order, item and delivered and open quantities.
 const std::vector<TableColumn>& orderLineColumns();
 // The delivery modes and the cargo types: ID and ADI.

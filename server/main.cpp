@@ -34,6 +34,7 @@ namespace {
 const char* const kUsage =
     "Kullanım:\n"
     "  kaveltrim-server init-demo --db DOSYA [--items N] [--seed S] [--force]\n"
+    "                             [--no-order-history]\n"
     "  kaveltrim-server serve --db DOSYA [--listen ADRES] [--port N] [--threads N]\n"
     "                         [--update-file DOSYA] [--workers N] [--queue N]\n"
     "                         [--max-connections N] [--body-budget-kb N]\n"
@@ -102,7 +103,7 @@ std::optional<Args> parse(int argc, char** argv) {
                 if (i + 1 >= argc)
                     return std::nullopt;
                 a.options[s] = argv[++i];
-            } else if (s == "--force") {
+            } else if (s == "--force" || s == "--no-order-history") {
                 a.options[s].assign(1, '1');
             } else {
                 return std::nullopt;
@@ -156,6 +157,8 @@ int initDemo(const Args& a, const std::string& db) {
         Database d(db, false);
         fillDemoData(d, std::uint64_t(seed), int(items));
         fillDemoStock(d, std::uint64_t(seed), int(items));
+        if (!a.options.count("--no-order-history"))
+            fillDemoOrders(d, std::uint64_t(seed));
     } catch (...) {
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((db + suffix).c_str());

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/OncekiSiparisler.h"
 #include "account/Ttumsiparisler.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
@@ -297,6 +298,7 @@ void TForm1::buildTabs() {
     kampanyaliStoklar =
         hazirListe(catalogue::HazirStokListesi::Tur::Kampanyali, skampanyali, gifkampanyali);
     buildBasket();
+    buildAccountHistory();
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* sayfa = sPageControl1->widget(i);
         if (sayfa == syeniler)
@@ -305,6 +307,8 @@ void TForm1::buildTabs() {
             kampanyaliStoklar->Yukle();
         if (sayfa == ssepet)
             sepet->Goster();
+        if (sayfa == sonceki)
+            oncekiSiparisler->Yukle();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -349,6 +353,21 @@ void TForm1::StokSiparisleriAc(int stokno) {
     // Stock numbers are never 0; a row without one would otherwise ask for every item.
     if (stokno > 0)
         account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, stokno);
+}
+
+void TForm1::buildAccountHistory() {
+    account::OncekiSiparisler::Baglam ob;
+    ob.sekmeler = sPageControl1;
+    ob.bekleResmi = gifoncekiler;
+    ob.bagc = bagc_.get();
+    ob.sbilgi = &sbilgi_;
+    auto* l = new QVBoxLayout(sonceki);
+    l->setContentsMargins(0, 0, 0, 0);
+    oncekiSiparisler = new account::OncekiSiparisler(std::move(ob), sonceki);
+    l->addWidget(oncekiSiparisler);
+    oncekiSiparisler->T1->setEnabled(true);
+    connect(oncekiSiparisler, &account::OncekiSiparisler::tumSiparislerIstendi, this,
+            &TForm1::TumSiparislerAc);
 }
 
 void TForm1::buildLegend(QFrame* panel) {
@@ -450,6 +469,7 @@ void TForm1::KullaniciTipiUygula() {
     yeniStoklar->KullaniciTipiUygula(tip);
     kampanyaliStoklar->KullaniciTipiUygula(tip);
     sepet->KullaniciTipiUygula(tip);
+    oncekiSiparisler->KullaniciTipiUygula(tip);
 }
 
 void TForm1::AnaBilgiAl() {

@@ -27,6 +27,9 @@ class HazirStokListesi;
 namespace kv::basket {
 class Sepet;
 }
+namespace kv::account {
+class OncekiSiparisler;
+}
 
 namespace kv::app {
 
@@ -101,6 +104,7 @@ class TForm1 : public QMainWindow {
     catalogue::HazirStokListesi* yeniStoklar = nullptr;
     catalogue::HazirStokListesi* kampanyaliStoklar = nullptr;
     basket::Sepet* sepet = nullptr;
+    account::OncekiSiparisler* oncekiSiparisler = nullptr;
     SepetIslemleri* sepetIslemleri = nullptr;
 
   protected:
@@ -111,6 +115,7 @@ class TForm1 : public QMainWindow {
     void buildSearchBar(QFrame* panel);
     void buildTabs();
     void buildBasket();
+    void buildAccountHistory();
     void buildLegend(QFrame* panel);
     void buildMenu();
     bool GirisYap();

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "account/OncekiSiparisler.h"
 #include "account/Ttumsiparisler.h"
 #include "app/TForm1.h"
 #include "catalogue/StokListesi.h"
@@ -135,7 +136,7 @@ TEST_F(AllOrders, EveryLineOfTheAccountWithTheBalancesColumns) {
     auto w = window();
     Seen seen;
     readAndClose(seen);
-    w->TumSiparislerAc();
+    w->oncekiSiparisler->T1->trigger();  // "Tüm Siparişler" of the previous orders' menu
     EXPECT_EQ(seen.stokno, 0);
     EXPECT_EQ(seen.title, QStringLiteral("Sipariş Hareketleri"));
     const QString a = orderNo(0), b = orderNo(1);

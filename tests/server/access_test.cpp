@@ -86,10 +86,24 @@ class Access : public test::ServerTest {
             .query(QStringLiteral("SELECT max(sirano) FROM sepet WHERE carino = %1").arg(carino))
             .toStdString();
     }
+    // An order of the account's own session with one line; its number.
+    std::string placeOrder(const std::string& token, int carino) {
+        addLine(token, carino);
+        const HttpAnswer a =
+            call(server, "SiparisKaydet",
+                 rec(carino) + "," + std::to_string(carino) + R"(,2,3,"",0,301)", token);
+        EXPECT_EQ(a.body, R"({"result":true,"out":[]})");
+        return server
+            .query(
+                QStringLiteral("SELECT max(sirano) FROM siparisler WHERE carino = %1").arg(carino))
+            .toStdString();
+    }
     std::string item, demo, sahin;
 };
 
 TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNothing) {
+    const std::string ownOrder = placeOrder(demo, kDemo);
+    const std::string victimsOrder = placeOrder(sahin, kSahin);
     const std::string own = addLine(demo, kDemo);
     const std::string victims = addLine(sahin, kSahin);
     const std::string line = R"(,"","",3,20,0.01,100,0,)";
@@ -119,6 +133,11 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"KurlariAl", "", "", ""},
         {"TeslimVer", "", "", ""},
         {"TumSiparislerVer", "1001,0", "1002,0", ""},
+        // Orders named by their number: another account's order is refused with its own
+        // account's number too.
+        {"OncekiSiparisler2", "1001", "1002", ""},
+        {"SiparisAyrintisi", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
+        {"SiparisAytintisiDip", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
     };
     const QString before = accountData(server);
     const std::string expired(64, 'a');
@@ -144,7 +163,7 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
     // The victim's line is where it was; the dealer's basket went into an order and away.
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet WHERE carino = 1002")), "1");
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM siparisler WHERE carino = 1001")),
-              "1");
+              "2");
 }
 
 TEST_F(Access, InactiveAccountsCannotSignInAndAClosedAccountEndsItsSession) {

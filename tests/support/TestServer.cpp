@@ -12,17 +12,20 @@ namespace kv::test {
 
 namespace {
 
-// The demo database is made once per size and test program and copied for every server.
-QString templateDatabase(int items) {
+// The demo database is made once per kind and test program and copied for every server.
+QString templateDatabase(int items, bool orderHistory) {
     static QTemporaryDir dir;
-    static std::map<int, QString> paths;
-    QString& path = paths[items];
+    static std::map<std::pair<int, bool>, QString> paths;
+    QString& path = paths[{items, orderHistory}];
     if (path.isEmpty()) {
-        const QString p = dir.filePath(QStringLiteral("demo-%1.db").arg(items));
+        const QString p =
+            dir.filePath(QStringLiteral("demo-%1-%2.db").arg(items).arg(orderHistory ? 1 : 0));
+        QStringList args = {QStringLiteral("init-demo"), QStringLiteral("--db"), p,
+                            QStringLiteral("--items"), QString::number(items)};
+        if (!orderHistory)
+            args << QStringLiteral("--no-order-history");
         ChildProcess init;
-        init.start(QStringLiteral(KV_SERVER_EXE),
-                   {QStringLiteral("init-demo"), QStringLiteral("--db"), p,
-                    QStringLiteral("--items"), QString::number(items)});
+        init.start(QStringLiteral(KV_SERVER_EXE), args);
         const bool finished = init.waitForFinished(120000);
         if (!finished || init.crashed() || init.exitCode() != 0) {
             ADD_FAILURE() << "init-demo failed: " << init.standardError().toStdString();
@@ -34,9 +37,9 @@ QString templateDatabase(int items) {
 
 }  // namespace
 
-TestServer::TestServer(int items) {
+TestServer::TestServer(int items, bool orderHistory) {
     const QString db = dbPath();
-    if (!QFile::copy(templateDatabase(items), db))
+    if (!QFile::copy(templateDatabase(items, orderHistory), db))
         ADD_FAILURE() << "could not copy the demo database";
 }
 

@@ -26,8 +26,8 @@ inline constexpr const char* kBdmWorkstation = "KVDEMO-BDM";          // BDM / 6
 class TestServer {
   public:
     // A server on a copy of the demo database with `items` catalogue items (one database per
-    // size and test program).
-    explicit TestServer(int items = 2000);
+    // kind and test program). Without `orderHistory` the demo accounts have sent no orders yet.
+    explicit TestServer(int items = 2000, bool orderHistory = false);
     ~TestServer();
 
     // Starts serving (on a fresh demo database the first time, on the same one afterwards).

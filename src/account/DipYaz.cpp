@@ -1,0 +1,101 @@
+#include "account/DipYaz.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QWidget>
+
+namespace kv::account {
+
+namespace {
+
+QLabel* degerEtiketi(const char* ad, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(ad));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QPlainTextEdit* notKutusu(const char* baslik, const char* ad, QWidget* parent, QBoxLayout* satir) {
+    auto* grup = new QGroupBox(QString::fromUtf8(baslik), parent);
+    auto* memo = new QPlainTextEdit(grup);
+    memo->setObjectName(QString::fromLatin1(ad));
+    memo->setReadOnly(true);
+    auto* v = new QVBoxLayout(grup);
+    v->setContentsMargins(4, 2, 4, 4);
+    v->addWidget(memo);
+    satir->addWidget(grup, 1);
+    return memo;
+}
+
+}  // namespace
+
+SiparisBilgileri SiparisBilgileriKur(QWidget* parent, QBoxLayout* satir) {
+    SiparisBilgileri e;
+    auto* grup = new QGroupBox(QStringLiteral("Sipariş Bilgileri"), parent);
+    grup->setObjectName(QStringLiteral("siparisbilgileri"));
+    QFont kalin = grup->font();
+    kalin.setBold(true);
+    grup->setFont(kalin);
+    QFont duz = kalin;
+    duz.setBold(false);
+    e._sipdurun = degerEtiketi("_sipdurun", grup);
+    e._teslimcinsi = degerEtiketi("_teslimcinsi", grup);
+    e._kargocinsi = degerEtiketi("_kargocinsi", grup);
+    e._kargo = degerEtiketi("_kargo", grup);
+    e._veren = degerEtiketi("_veren", grup);
+    const std::pair<const char*, QLabel*> satirlar[] = {{"Sipariş Durumu:", e._sipdurun},
+                                                        {"Teslim Cinsi:", e._teslimcinsi},
+                                                        {"Kargo Cinsi:", e._kargocinsi},
+                                                        {"Kargo:", e._kargo},
+                                                        {"Veren:", e._veren}};
+    auto* g = new QGridLayout(grup);
+    g->setContentsMargins(6, 2, 6, 2);
+    g->setVerticalSpacing(0);
+    int r = 0;
+    for (const auto& [baslik, deger] : satirlar) {
+        auto* l = new QLabel(QString::fromUtf8(baslik), grup);
+        l->setFont(duz);
+        deger->setFont(duz);
+        deger->setMinimumWidth(120);
+        g->addWidget(l, r, 0);
+        g->addWidget(deger, r++, 1);
+    }
+    satir->addWidget(grup);
+    e._sizin = notKutusu("Mesajınız:", "_sizin", parent, satir);
+    e._bizim = notKutusu("Siparişi Alanın Notu:", "_bizim", parent, satir);
+    return e;
+}
+
+void SaticiNotunuAyikla(remote::TSiparisDipAyrinti& asagi, int musteriTipi) {
+    if (musteriTipi == 0 || musteriTipi == 3 || musteriTipi == 4)
+        asagi.setSaticiNotu(QString());
+}
+
+void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& etiketler) {
+    etiketler._sipdurun->setText(asagi.Durumu());
+    etiketler._teslimcinsi->setText(asagi.TeslimCinsi());
+    etiketler._kargocinsi->setText(asagi.KargoCinsi());
+    etiketler._kargo->setText(asagi.Kargo());
+    etiketler._veren->setText(asagi.Veren());
+    etiketler._sizin->setPlainText(asagi.SizinMesaj());
+    etiketler._bizim->setPlainText(asagi.BizimMesaj());
+    if (!asagi.SaticiNotu().trimmed().isEmpty()) {
+        etiketler._bizim->appendPlainText(QStringLiteral("----------------------"));
+        etiketler._bizim->appendPlainText(QStringLiteral("Satıcı Notu:"));
+        etiketler._bizim->appendPlainText(asagi.SaticiNotu());
+    }
+}
+
+void DipPencereBoyutla(QWidget* pencere) {
+    const QScreen* ekran = pencere->screen();
+    if (!ekran)
+        return;
+    const QRect alan = ekran->geometry();
+    pencere->setGeometry(alan.left() + 50, pencere->y(), alan.width() - 100, alan.height() - 150);
+}
+
+}  // namespace kv::account

@@ -1,0 +1,211 @@
+// The previous orders tab and the order detail window through the real widgets against the
+// real server with the demo order history.
+#include <freexl.h>
+#include <gtest/gtest.h>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "account/OncekiSiparisler.h"
+#include "account/Tayrinti_siparis.h"
+#include "app/TForm1.h"
+#include "platform/widgets/CountBadgeTabBar.h"
+#include "support/SignIn.h"
+#include "support/TestServer.h"
+
+using namespace kv;
+using account::OncekiSiparisler;
+using account::Tayrinti_siparis;
+
+namespace {
+
+class PreviousOrders : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.start();
+        env.pointAt(server);
+    }
+    // The main window signed in as the workstation's user for account 1001, the tab loaded.
+    std::unique_ptr<app::TForm1> window(const char* workstation, int kind) {
+        auto w = std::make_unique<app::TForm1>();
+        w->bagc().setHostName(server.host());
+        w->bagc().setPort(QString::number(server.port()));
+        test::signIn(w->bagc(), workstation);
+        w->sbilgi().setCARINO(1001);
+        w->sbilgi().setMusteriTipi(kind);
+        w->KullaniciTipiUygula();
+        w->resize(1344, 800);
+        w->show();
+        bool done = false;
+        QObject::connect(w->oncekiSiparisler, &OncekiSiparisler::yuklendi, [&] { done = true; });
+        w->sPageControl1->setCurrentWidget(w->sonceki);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        return w;
+    }
+    // Opens the detail of the order's row (the first row for 0); `f` looks at the window,
+    // which is then closed.
+    void openOrder(OncekiSiparisler& o, const std::function<void(Tayrinti_siparis&)>& f,
+                   int idno = 0) {
+        auto* g = o.cxGridDBTableView2;
+        int row = 0;
+        for (int r = 0; idno && r < o.ONCEKILER.rowCount(); ++r) {
+            if (o.ONCEKILER.toInt(r, o.ONCEKILER.columnIndex(u"IDNO")) == idno)
+                row = r;
+        }
+        ASSERT_TRUE(g->setCurrentTableRow(row));
+        bool seen = false;
+        auto c = QObject::connect(&o, &OncekiSiparisler::ayrintiAcildi, [&](QDialog* d) {
+            QTimer::singleShot(0, d, [d, &f, &seen] {
+                seen = true;
+                f(*static_cast<Tayrinti_siparis*>(d));
+                d->close();
+            });
+        });
+        o.S1->trigger();
+        QObject::disconnect(c);
+        EXPECT_TRUE(seen);
+    }
+    QString sql(const QString& q) const { return server.query(q); }
+
+    test::TestServer server{2000, true};
+    test::TestEnvironment env;
+};
+
+TEST_F(PreviousOrders, TheTabListsTheAccountsOrdersAndTheSellerNoteOnlyForRepresentatives) {
+    struct Case {
+        const char* workstation;
+        int kind;
+        bool sees;
+    };
+    for (const Case c :
+         {Case{test::kDealerWorkstation, 0, false}, Case{test::kRep1Workstation, 1, true}}) {
+        SCOPED_TRACE(c.kind);
+        auto w = window(c.workstation, c.kind);
+        OncekiSiparisler& o = *w->oncekiSiparisler;
+        EXPECT_EQ(QString::number(o.ONCEKILER.rowCount()),
+                  sql(QStringLiteral("SELECT count(*) FROM siparisler WHERE carino = 1001")));
+        auto* g = o.cxGridDBTableView2;
+        const int not_ = g->gridModel()->columnOf(QStringLiteral("SATICINOTU"));
+        EXPECT_EQ(!g->isColumnHidden(not_), c.sees);
+        EXPECT_EQ(g->chooserColumns().contains(not_), c.sees);
+        if (c.sees)
+            EXPECT_EQ(g->columnWidth(not_), 200);
+        EXPECT_EQ(g->columnWidth(g->gridModel()->columnOf(QStringLiteral("ALANNOTU"))), 200);
+        // The open balances are not built yet; "Tüm Siparişler" opens the order movements.
+        EXPECT_FALSE(o.SipariBakiyeleriniz1->isEnabled());
+        EXPECT_TRUE(o.T1->isEnabled());
+
+        // The newest order's detail: its lines, its status and the seller note block only for
+        // the representative.
+        const QString newest = sql(QStringLiteral(
+            "SELECT max(sirano) FROM siparisler WHERE carino = 1001 AND satici_notu <> ''"));
+        ASSERT_FALSE(newest.isEmpty());
+        openOrder(
+            o,
+            [&](Tayrinti_siparis& d) {
+                EXPECT_EQ(QString::number(d.sepet.rowCount()),
+                          sql(QStringLiteral("SELECT count(*) FROM siparis_satirlari WHERE "
+                                             "siparisno = ") +
+                              newest));
+                EXPECT_EQ(d.windowTitle(), QStringLiteral("Sipariş Ayrıntısı"));
+                EXPECT_EQ(
+                    d.etiketler._sipdurun->text(),
+                    sql(QStringLiteral("SELECT durum FROM siparisler WHERE sirano = ") + newest));
+                const QString note = sql(
+                    QStringLiteral("SELECT satici_notu FROM siparisler WHERE sirano = ") + newest);
+                EXPECT_EQ(d.etiketler._bizim->toPlainText().contains(
+                              QStringLiteral("Satıcı Notu:\n") + note),
+                          c.sees);
+                // Widths by weight: 21 units of the visible columns.
+                const int unit = (d.cxGridDBTableView1->width() - 30) / 21;
+                EXPECT_EQ(
+                    d.cxGridDBTableView1->columnWidth(
+                        d.cxGridDBTableView1->gridModel()->columnOf(QStringLiteral("STOKADI"))),
+                    3 * unit);
+            },
+            newest.toInt());
+    }
+}
+
+TEST_F(PreviousOrders, NothingOpensWithoutAFocusedRow) {
+    auto w = window(test::kDealerWorkstation, 0);
+    OncekiSiparisler& o = *w->oncekiSiparisler;
+    o.cxGridDBTableView2->setCurrentIndex(QModelIndex());
+    bool opened = false;
+    QObject::connect(&o, &OncekiSiparisler::ayrintiAcildi, [&](QDialog*) { opened = true; });
+    o.S1Click();
+    EXPECT_FALSE(opened);
+}
+
+// Totals of the detail window from lines as the server sends them.
+TEST(OrderDetailTotals, TotalsByTheLinesRates) {
+    struct Satir {
+        double tutar, indirim, kdv;
+    };
+    struct Case {
+        std::vector<Satir> satirlar;
+        const char* beklenen;  // Toplam, İndirim, Ara Toplam, Vergi, Genel Toplam
+    };
+    const Case cases[] = {
+        {{{100, 10, 18}}, "100,00 10,00 90,00 16,20 106,20"},
+        {{{100, 10, 20}, {50, 0, 20}}, "150,00 10,00 140,00 28,00 168,00"},
+        {{{6, 0, 18}}, "6,00 0,00 6,00 1,08 07,08"},
+        {{{10, 20, 18}}, "10,00 20,00 -10,00 -1,80 -11,80"},
+    };
+    for (const Case& c : cases) {
+        Tayrinti_siparis d;
+        d.sepet.beginBuild();
+        for (const char* f : {"TUTAR", "INDIRIMTUTAR", "KDV"})
+            d.sepet.addColumn(QString::fromLatin1(f), platform::FieldType::Double);
+        d.sepet.endColumns();
+        for (const Satir& s : c.satirlar) {
+            d.sepet.appendReal(0, s.tutar);
+            d.sepet.appendReal(1, s.indirim);
+            d.sepet.appendReal(2, s.kdv);
+            d.sepet.endRow();
+        }
+        d.sepet.endBuild();
+        d.SepetHesapla();
+        EXPECT_EQ(QStringList({d.aratoplaml->text(), d.indiriml->text(), d.nettutarl->text(),
+                               d.vergil->text(), d.geneltoplaml->text()})
+                      .join(QLatin1Char(' ')),
+                  QString::fromLatin1(c.beklenen));
+    }
+}
+
+// "Excel Kaydet": a name chosen as .xlsx is written as .xls with a row per line.
+TEST_F(PreviousOrders, ExcelExportWritesXls) {
+    auto w = window(test::kDealerWorkstation, 0);
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/siparis-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("siparis.xls"));
+    int lines = 0;
+    openOrder(*w->oncekiSiparisler, [&](Tayrinti_siparis& d) {
+        lines = d.sepet.rowCount();
+        QTimer::singleShot(0, [&dir] {
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (auto* f = qobject_cast<QFileDialog*>(t); f && f->isVisible()) {
+                    f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                        ->setText(dir.filePath(QStringLiteral("siparis.xlsx")));
+                    QMetaObject::invokeMethod(f, "accept");
+                }
+            }
+        });
+        d.Button2->click();
+    });
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("siparis.xlsx"))));
+    const void* h = nullptr;
+    ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &h), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(h, 0), FREEXL_OK);
+    unsigned rows = 0;
+    unsigned short cols = 0;
+    ASSERT_EQ(freexl_worksheet_dimensions(h, &rows, &cols), FREEXL_OK);
+    EXPECT_EQ(int(rows), lines + 1);
+    freexl_close(h);
+}
+
+}  // namespace
