@@ -11,5 +11,8 @@ class Database;
 void fillDemoData(Database& db, std::uint64_t seed, int items);
 // The stock catalogue of `items` parts.
 void fillDemoStock(Database& db, std::uint64_t seed, int items);
+// A year of invoices, returns, collections and payments for every account, over the
+// catalogue; the accounts' debit and credit totals are then those of the ledger.
+void fillDemoLedger(Database& db, std::uint64_t seed);
 
 }  // namespace kv::server

@@ -4,6 +4,7 @@
 
 #include "BasketMethods.h"
 #include "Dispatcher.h"
+#include "LedgerMethods.h"
 #include "StockSearch.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -227,6 +228,7 @@ void registerMethods(Dispatcher& d) {
     });
 
     registerBasketMethods(d);
+    registerLedgerMethods(d);
 }
 
 }  // namespace kv::server

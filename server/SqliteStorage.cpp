@@ -6,6 +6,8 @@
 
 #include "BasketSchema.h"
 #include "BasketStore.h"
+#include "LedgerSchema.h"
+#include "LedgerStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -135,6 +137,8 @@ CREATE VIRTUAL TABLE stok_ara USING fts5(kodlar, adlar, content='', tokenize='tr
     kBasketSchema,
     // 4: the representative a user is
     kUserRepresentativeSchema,
+    // 5: the account ledger: movements, invoices with their lines, collection documents
+    kLedgerSchema,
 };
 
 QString now() {
@@ -424,6 +428,27 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::vector<OrderSummary> orders() override {
         auto db = pool_.acquire();
         return listOrders(*db);
+    }
+
+    int accountStatement(int carino, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readStatement(*db, carino, out);
+    }
+    int invoiceLines(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readInvoiceLines(*db, carino, idnosu, out);
+    }
+    int invoiceTotals(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readInvoiceTotals(*db, carino, idnosu, out);
+    }
+    int collection(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readCollection(*db, carino, idnosu, out);
+    }
+    std::optional<int> movementOwner(int idnosu) override {
+        auto db = pool_.acquire();
+        return readMovementOwner(*db, idnosu);
     }
 
     std::vector<UserRow> users() override {

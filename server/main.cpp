@@ -154,6 +154,7 @@ int initDemo(const Args& a, const std::string& db) {
         Database d(db, false);
         fillDemoData(d, std::uint64_t(seed), int(items));
         fillDemoStock(d, std::uint64_t(seed), int(items));
+        fillDemoLedger(d, std::uint64_t(seed));
     } catch (...) {
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((db + suffix).c_str());
