@@ -18,7 +18,8 @@ src/common            platform platform/widgets remote money
 src/communication     platform platform/widgets remote system common money
 src/catalogue         platform platform/widgets remote system common money
 src/basket            platform platform/widgets remote system common money
-src/app               platform platform/widgets remote system money common communication catalogue basket
+src/account           platform platform/widgets remote system common money
+src/app               platform platform/widgets remote system money common communication catalogue basket account
 server                platform remote money
 '
 # The names an include can start with: the layer folders under src/.

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/CariEkstre.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
 #include "basket/Sepet.h"
@@ -296,6 +297,7 @@ void TForm1::buildTabs() {
     kampanyaliStoklar =
         hazirListe(catalogue::HazirStokListesi::Tur::Kampanyali, skampanyali, gifkampanyali);
     buildBasket();
+    buildStatement();
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* sayfa = sPageControl1->widget(i);
         if (sayfa == syeniler)
@@ -304,6 +306,8 @@ void TForm1::buildTabs() {
             kampanyaliStoklar->Yukle();
         if (sayfa == ssepet)
             sepet->Goster();
+        if (sayfa == sccariekstre)
+            cariEkstre->Yukle();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -336,6 +340,17 @@ void TForm1::buildBasket() {
     connect(kampanyaliStoklar, &catalogue::HazirStokListesi::acIstendi, this,
             [this](int r) { sepetIslemleri->Ac(K::Kampanyali, kampanyaliStoklar->tablo, r); });
     connect(sepet, &basket::Sepet::satirDegistir, sepetIslemleri, &SepetIslemleri::SatirDuzenle);
+}
+
+void TForm1::buildStatement() {
+    account::CariEkstre::Baglam eb;
+    eb.bekleResmi = gifekstre;
+    eb.bagc = bagc_.get();
+    eb.sbilgi = &sbilgi_;
+    auto* l = new QVBoxLayout(sccariekstre);
+    l->setContentsMargins(0, 0, 0, 0);
+    cariEkstre = new account::CariEkstre(std::move(eb), sccariekstre);
+    l->addWidget(cariEkstre);
 }
 
 void TForm1::buildLegend(QFrame* panel) {

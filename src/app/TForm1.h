@@ -27,6 +27,9 @@ class HazirStokListesi;
 namespace kv::basket {
 class Sepet;
 }
+namespace kv::account {
+class CariEkstre;
+}
 
 namespace kv::app {
 
@@ -97,6 +100,7 @@ class TForm1 : public QMainWindow {
     catalogue::HazirStokListesi* yeniStoklar = nullptr;
     catalogue::HazirStokListesi* kampanyaliStoklar = nullptr;
     basket::Sepet* sepet = nullptr;
+    account::CariEkstre* cariEkstre = nullptr;
     SepetIslemleri* sepetIslemleri = nullptr;
 
   protected:
@@ -107,6 +111,7 @@ class TForm1 : public QMainWindow {
     void buildSearchBar(QFrame* panel);
     void buildTabs();
     void buildBasket();
+    void buildStatement();
     void buildLegend(QFrame* panel);
     void buildMenu();
     bool GirisYap();

@@ -31,30 +31,14 @@
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
+#include "support/WhenShown.h"
 
 using namespace kv;
 using basket::Sepet;
 
 namespace {
 
-// Runs `f` once on the first visible top-level window of type T, from the event loop of
-// whatever modal loop shows it.
-template <class T>
-void whenShown(std::function<void(T*)> f) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, f = std::move(f)] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                f(d);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
+using test::whenShown;
 
 class BasketTab : public test::ServerTest {
   protected:

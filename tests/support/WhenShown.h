@@ -1,0 +1,30 @@
+// Acting on a modal window from inside the modal loop that shows it.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace kv::test {
+
+// Runs `f` once on the first visible top-level window of type T, from the event loop of
+// whatever modal loop shows it.
+template <class T>
+void whenShown(std::function<void(T*)> f) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, f = std::move(f)] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<T*>(w); d && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                f(d);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+}  // namespace kv::test
