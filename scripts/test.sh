@@ -25,12 +25,13 @@ if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
 fi
 
 if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
-  tsan_tests=(common_callpatterns_test catalogue_stocklist_test app_mainwindow_test app_exit_test)
+  tsan_tests=(common_callpatterns_test catalogue_stocklist_test app_mainwindow_test app_exit_test
+    remote_session_test app_login_test)
   # The server under test is the Release build's; the checker watches the client's threads.
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON \
     -DKV_BUILD_BENCH=OFF -DKV_TEST_SERVER="$root/build/bin/kaveltrim-server" >/dev/null
   cmake --build "$root/build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure \
-    -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd))\.'
+    -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.Session[A-Za-z]*)\.'
 fi

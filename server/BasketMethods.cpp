@@ -131,6 +131,13 @@ void registerBasketMethods(Dispatcher& d) {
         o.kargoFirmaId = c.int32(6);
         c.result().Bool(c.storage().placeOrder(o) > 0);
     });
+
+    // The account's order lines, delivered or not; stokno 0 for every item. The dispatcher
+    // has checked the account against the session.
+    d.add("TumSiparislerVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().orderLines(c.int32(0), c.int32(1), table);
+    });
 }
 
 }  // namespace kv::server

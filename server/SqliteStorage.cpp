@@ -8,6 +8,7 @@
 #include "BasketStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
+#include "OrderLineStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -137,7 +138,15 @@ CREATE VIRTUAL TABLE stok_ara USING fts5(kodlar, adlar, content='', tokenize='tr
     kBasketSchema,
     // 4: the representative a user is
     kUserRepresentativeSchema,
-    // 5: the account ledger: movements, invoices with their lines, collection documents
+    // 5: the quantity of each order line that went out, apart from its open balance (a
+    // balance may also shrink without a delivery); lines written before have delivered what
+    // their balance lacks
+    R"sql(
+ALTER TABLE siparis_satirlari ADD COLUMN teslimedilen REAL NOT NULL DEFAULT 0;
+UPDATE siparis_satirlari SET teslimedilen = max(miktar - bakiye, 0);
+CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
+)sql",
+    // 6: the account ledger: movements, invoices with their lines, collection documents
     kLedgerSchema,
 };
 
@@ -428,6 +437,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::vector<OrderSummary> orders() override {
         auto db = pool_.acquire();
         return listOrders(*db);
+    }
+    int orderLines(int carino, int stokno, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readOrderLines(*db, carino, stokno, out);
+    }
+    void recordDelivery(std::int64_t satir, double miktar) override {
+        auto db = pool_.acquire();
+        server::recordDelivery(*db, satir, miktar);
     }
 
     int accountStatement(int carino, TableSink& out) override {

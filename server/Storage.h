@@ -215,6 +215,12 @@ class Storage {
     // The new order's number, or 0 when nothing was ordered (and nothing changed).
     virtual std::int64_t placeOrder(const OrderInput& order) = 0;
     virtual std::vector<OrderSummary> orders() = 0;
+    // Every order line of the account, delivered or not, or only those of one item (stokno
+    // not 0; OrderLineStore.h); returns the row count.
+    virtual int orderLines(int carino, int stokno, TableSink& out) = 0;
+    // A delivery of an order line (administration); Refused for an unknown line or a
+    // quantity the line's balance does not hold.
+    virtual void recordDelivery(std::int64_t satir, double miktar) = 0;
 
     // The account ledger (LedgerStore.h): each reads the named account's rows only, so a
     // document of another account reads as an empty table.

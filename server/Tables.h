@@ -43,6 +43,8 @@ const std::vector<TableColumn>& stockItemColumns();
 const std::vector<TableColumn>& campaignItemColumns();
 // A basket's lines.
 const std::vector<TableColumn>& basketLineColumns();
+// The lines of an account's orders with their order, item and delivered and open quantities.
+const std::vector<TableColumn>& orderLineColumns();
 // The delivery modes and the cargo types: ID and ADI.
 const std::vector<TableColumn>& idNameColumns();
 // The cargo companies of one cargo type.

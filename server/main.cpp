@@ -50,7 +50,8 @@ const char* const kUsage =
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
     "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
-    "  kaveltrim-server orders --db DOSYA\n";
+    "  kaveltrim-server orders --db DOSYA\n"
+    "  kaveltrim-server record-delivery --db DOSYA --line SATIRNO MIKTAR\n";
 
 struct Args {
     std::string command;
@@ -66,6 +67,7 @@ bool takesValue(const std::string& o) {
                                           "--listen",
                                           "--port",
                                           "--id",
+                                          "--line",
                                           "--user",
                                           "--threads",
                                           "--update-file",
@@ -336,7 +338,8 @@ int main(int argc, char** argv) {
     static const char* const kCommands[] = {
         "init-demo",          "serve",        "list-users",     "register-workstation",
         "set-client-version", "set-active",   "outbox",         "orders",
-        "set-rates",          "set-password", "reset-password", "set-representative"};
+        "set-rates",          "set-password", "reset-password", "set-representative",
+        "record-delivery"};
     if (std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) ||
         !a.options.count("--db")) {
         return usage();
@@ -425,6 +428,20 @@ int main(int argc, char** argv) {
         }
         if (a.command == "orders") {
             printOrders(storage->orders());
+            return 0;
+        }
+        if (a.command == "record-delivery") {
+            // The quantity with a point for the decimals, e.g. record-delivery --line 7 2.5.
+            long long satir = 0;
+            bool ok = false;
+            const double miktar = a.positional.size() == 1
+                                      ? QString::fromStdString(a.positional[0]).toDouble(&ok)
+                                      : 0;
+            if (!a.options.count("--line") || !ok ||
+                !toInt(a.options.at("--line"), 1, LLONG_MAX, satir)) {
+                return usage();
+            }
+            storage->recordDelivery(satir, miktar);
             return 0;
         }
         return usage();

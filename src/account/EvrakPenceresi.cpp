@@ -3,15 +3,14 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "common/MesajKutusu.h"
+#include "common/ExcelKaydet.h"
 #include "platform/widgets/Fonts.h"
-#include "platform/widgets/GridExport.h"
 
 namespace kv::account {
 
-EvrakPenceresi::EvrakPenceresi(platform::MemTable* tablo, QWidget* parent) : QDialog(parent) {
+EvrakPenceresi::EvrakPenceresi(QWidget* parent) : QDialog(parent) {
     setFont(platform::uiFont(11));
-    cxGrid2 = new platform::DataGrid(tablo, this);
+    cxGrid2 = new platform::DataGrid(&evrak, this);
     cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
     cxGrid2->setDataRowHeight(40);
     cxGrid2->setHeaderHeight(40);
@@ -39,15 +38,7 @@ QHBoxLayout* EvrakPenceresi::dugmeSirasi() {
 }
 
 void EvrakPenceresi::Button2Click() {
-    const QString ad = platform::askXlsFileName(this);
-    if (ad.isEmpty())
-        return;
-    try {
-        platform::exportGridToXls(*cxGrid2, ad);
-    } catch (const std::exception& e) {
-        common::MesajKutusu(QString::fromUtf8(e.what()), common::MesajTuru::Hata, QMessageBox::Ok,
-                            2);
-    }
+    common::ExcelKaydet(this, *cxGrid2);
 }
 
 }  // namespace kv::account

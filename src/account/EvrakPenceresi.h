@@ -15,14 +15,16 @@ namespace kv::account {
 class EvrakPenceresi : public QDialog {
     Q_OBJECT
   public:
-    // The grid cxGrid2 over `tablo`, read-only with filter buttons, incremental search,
-    // rows and header 40 high and a footer.
-    EvrakPenceresi(platform::MemTable* tablo, QWidget* parent);
+    // The grid cxGrid2 over the window's table, read-only with filter buttons, incremental
+    // search, rows and header 40 high and a footer.
+    explicit EvrakPenceresi(QWidget* parent);
 
     // "Excel Kaydet": the whole grid into a legacy workbook under the chosen name, ".xls".
     void Button2Click();
     void KapatClick() { reject(); }
 
+    // The document's rows, which the grid shows (declared before the grid, which reads it).
+    platform::MemTable evrak;
     platform::DataGrid* cxGrid2;
     QPushButton* Kapat;
     QPushButton* Button2;

@@ -41,7 +41,7 @@ QLabel* deger(const char* ad, QWidget* parent, Qt::Alignment hiza, bool kalin = 
 
 }  // namespace
 
-Tayrinti_fatura::Tayrinti_fatura(QWidget* owner) : EvrakPenceresi(&fatura, owner) {
+Tayrinti_fatura::Tayrinti_fatura(QWidget* owner) : EvrakPenceresi(owner), fatura(evrak) {
     setObjectName(QStringLiteral("Tayrinti_fatura"));
     setWindowTitle(QStringLiteral("Evrak Ayrıntısı"));
     resize(1284, 636);

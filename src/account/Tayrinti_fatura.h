@@ -26,7 +26,7 @@ class Tayrinti_fatura : public EvrakPenceresi {
     // After loading: the columns fitted, the head and totals written, the window placed.
     void EnIyile();
 
-    platform::MemTable fatura;
+    platform::MemTable& fatura;  // the lines: the grid's table
     platform::MemTable alt;
     QLabel* _tarih;
     QLabel* _evrakcinsi;

@@ -10,7 +10,7 @@
 
 namespace kv::account {
 
-Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* owner) : EvrakPenceresi(&TAH, owner) {
+Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* owner) : EvrakPenceresi(owner), TAH(evrak) {
     setObjectName(QStringLiteral("Tayrinti_tahsilat"));
     setWindowTitle(QStringLiteral("Evrak Ayrıntı"));
     resize(1064, 529);

@@ -21,7 +21,7 @@ class Tayrinti_tahsilat : public EvrakPenceresi {
     // After loading: money columns formatted, the grid's look.
     void EnIyile();
 
-    platform::MemTable TAH;
+    platform::MemTable& TAH;  // the document's rows: the grid's table
 };
 
 }  // namespace kv::account

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "account/CariEkstre.h"
+#include "account/Ttumsiparisler.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
 #include "basket/Sepet.h"
@@ -340,6 +341,18 @@ void TForm1::buildBasket() {
     connect(kampanyaliStoklar, &catalogue::HazirStokListesi::acIstendi, this,
             [this](int r) { sepetIslemleri->Ac(K::Kampanyali, kampanyaliStoklar->tablo, r); });
     connect(sepet, &basket::Sepet::satirDegistir, sepetIslemleri, &SepetIslemleri::SatirDuzenle);
+    connect(stokListesi, &catalogue::StokListesi::siparisleriGosterIstendi, this,
+            &TForm1::StokSiparisleriAc);
+}
+
+void TForm1::TumSiparislerAc() {
+    account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, 0);
+}
+
+void TForm1::StokSiparisleriAc(int stokno) {
+    // Stock numbers are never 0; a row without one would otherwise ask for every item.
+    if (stokno > 0)
+        account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, stokno);
 }
 
 void TForm1::buildStatement() {

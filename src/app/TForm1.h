@@ -61,6 +61,10 @@ class TForm1 : public QMainWindow {
     void KurlariYaz();
     // Runs the exit notice in the background and ends the program when it has finished.
     void CikisGonder();
+    // "Sipariş Hareketleri" of the account modally: every order line ("Tüm Siparişler"), or
+    // those of one stock item ("Siparişleri Göster" of the stock list).
+    void TumSiparislerAc();
+    void StokSiparisleriAc(int stokno);
 
     // Controls, named as on screen.
     QLabel* kullanicilbl = nullptr;

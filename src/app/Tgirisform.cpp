@@ -211,11 +211,7 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
     // The worker fills a copy of the login record; the copy becomes the record on the UI
     // thread, so nothing the window owns is written from the worker. The password is checked
     // there too: checking a hash takes a noticeable moment.
-    struct Sonuc {
-        bool alindi = false;
-        bool eslesti = false;
-    };
-    auto sonuc = std::make_shared<Sonuc>();
+    auto sonuc = std::make_shared<Sorgu>();
     auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
     const QString kimlik = idsi;
@@ -231,6 +227,10 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
                 if (!cevap)
                     return;
                 kayit->Kopyala(*cevap);
+            } catch (const remote::RemoteError& e) {
+                if (e.httpStatus() != 0)
+                    sonuc->ret = e.message();  // the server's refusal, such as too many attempts
+                return;
             } catch (const std::exception&) {
                 return;
             }
@@ -247,14 +247,14 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
         [this, sonuc, kayit, giris] {
             if (sonuc->alindi)
                 *Bilgim = *kayit;
-            girisBitti(sonuc->alindi, sonuc->eslesti, giris);
+            girisBitti(*sonuc, giris);
         });
 }
 
-void Tgirisform::girisBitti(bool basarili, bool eslesti, const Giris& giris) {
+void Tgirisform::girisBitti(const Sorgu& sorgu, const Giris& giris) {
     bekleGoster(false);
-    if (!basarili) {
-        formaDon(kBaglantiYok, common::MesajTuru::Hata);
+    if (!sorgu.alindi) {
+        girisiBirak(sorgu.ret);
         return;
     }
     if (Bilgim->Version() != kClientVersion) {
@@ -271,7 +271,7 @@ void Tgirisform::girisBitti(bool basarili, bool eslesti, const Giris& giris) {
         platform::endProgram(0);
         return;
     }
-    if (!eslesti) {
+    if (!sorgu.eslesti) {
         formaDon(kRet, common::MesajTuru::Uyari);
         return;
     }
@@ -312,12 +312,18 @@ void Tgirisform::oturumAc(const Giris& giris) {
             bekleGoster(false);
             if (sonuc->acildi) {
                 accept();
-            } else if (!sonuc->ret.isEmpty()) {
-                formaDon(sonuc->ret, common::MesajTuru::Uyari);
             } else {
-                formaDon(kBaglantiYok, common::MesajTuru::Hata);
+                girisiBirak(sonuc->ret);
             }
         });
+}
+
+void Tgirisform::girisiBirak(const QString& ret) {
+    if (ret.isEmpty()) {
+        formaDon(kBaglantiYok, common::MesajTuru::Hata);
+    } else {
+        formaDon(ret, common::MesajTuru::Uyari);
+    }
 }
 
 void Tgirisform::formaDon(const QString& mesaj, common::MesajTuru tur) {

@@ -50,10 +50,19 @@ class Tgirisform : public QDialog {
         QString ad;
         QString sifre;
     };
+    // What the workstation's lookup brought back.
+    struct Sorgu {
+        bool alindi = false;   // the login record came
+        bool eslesti = false;  // the name and password are the record's
+        QString ret;           // the server's refusal, when it refused
+    };
     void FormCreate();
     void Devamet(const QString& adres, const Giris& giris);
-    void girisBitti(bool basarili, bool eslesti, const Giris& giris);
+    void girisBitti(const Sorgu& sorgu, const Giris& giris);
     void oturumAc(const Giris& giris);
+    // Gives the form back after a failed attempt: with the server's refusal when there is
+    // one, with the connection message otherwise.
+    void girisiBirak(const QString& ret);
     // Shows the message and gives the form back for another attempt.
     void formaDon(const QString& mesaj, common::MesajTuru tur);
     void bekleGoster(bool goster);

@@ -15,12 +15,12 @@
 #include "basket/TONAYSIP.h"
 #include "basket/TeslimKargo.h"
 #include "common/CagriKaliplari.h"
+#include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
-#include "money/ParaKurallari.h"
 #include "common/Tablolar.h"
+#include "money/ParaKurallari.h"
 #include "platform/NumberFormat.h"
-#include "platform/widgets/GridExport.h"
 #include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 
@@ -355,14 +355,7 @@ void Sepet::HepsiniSil() {
 }
 
 void Sepet::ExcelKaydet() {
-    const QString ad = platform::askXlsFileName(window());
-    if (ad.isEmpty())
-        return;
-    try {
-        platform::exportGridToXls(*cxGrid3DBTableView1, ad);
-    } catch (const std::exception& e) {
-        MesajKutusu(QString::fromUtf8(e.what()), MesajTuru::Hata, QMessageBox::Ok, 2);
-    }
+    common::ExcelKaydet(window(), *cxGrid3DBTableView1);
 }
 
 void Sepet::Button1Click() {

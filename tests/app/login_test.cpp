@@ -13,7 +13,9 @@
 #include "communication/Tkullanicikayit.h"
 #include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
+#include "remote/RemoteError.h"
 #include "support/DialogWatcher.h"
+#include "support/HoldingRelay.h"
 #include "support/TestServer.h"
 #include "system/settings/AyarDosyasi.h"
 
@@ -169,6 +171,62 @@ TEST(GirisSifresi, CheckedAgainstAHashOrComparedAsText) {
     for (const Case& c : cases) {
         EXPECT_EQ(app::GirisSifresiDogru(c.stored, c.typed), c.matches)
             << c.stored.toStdString() << " / " << c.typed.toStdString();
+    }
+}
+
+// Once this address has failed too often the server refuses it, before the lookup or between
+// the lookup and the sign-in; either way its message is shown and the form comes back.
+TEST_F(Login, TheServersRefusalIsShownAndNoSessionIsOpened) {
+    server.start({QStringLiteral("--attempt-limit"), QStringLiteral("1")});
+    env.pointAt(server);
+    // A failed sign-in from this address, which blocks it; the refusal it then gets.
+    const auto failSignIn = [&](const char* password) -> QString {
+        remote::ServerConnection direct;
+        direct.setHostName(server.host());
+        direct.setPort(QString::number(server.port()));
+        try {
+            direct.openSession(QString::fromLatin1(test::kDealerWorkstation),
+                               QStringLiteral("DEMO"), QString::fromLatin1(password));
+        } catch (const remote::SessionRefused& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    for (const bool betweenLookupAndSignIn : {false, true}) {
+        SCOPED_TRACE(betweenLookupAndSignIn ? "between the lookup and the sign-in"
+                                            : "before the lookup");
+        test::HoldingRelay relay(server.port(), {QStringLiteral("BuyukGetir")});
+        if (betweenLookupAndSignIn) {
+            server.stop();  // the failures are forgotten
+            server.start({QStringLiteral("--attempt-limit"), QStringLiteral("1")});
+            env.set("KAVELTRIM_SERVER_PORT", QString::number(relay.serverPort()));
+        } else {
+            failSignIn("0000");
+            relay.release();  // nothing held
+        }
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        form = std::make_unique<app::Tgirisform>(&bagc, &sbilgi);
+        form->show();
+        form->adi->setText(QStringLiteral("DEMO"));
+        form->sifre->setText(QStringLiteral("1234"));
+        const int before = int(watcher.seen().size());
+        QTest::keyClick(form->sifre, Qt::Key_Return);
+        if (betweenLookupAndSignIn) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldCount() == 1; }, 30000));
+            failSignIn("0000");
+            relay.release();
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form->result() == QDialog::Accepted || watcher.seen().size() > before; },
+            60000));
+        QTest::qWait(50);
+        const QString refusal = failSignIn("1234");
+        EXPECT_FALSE(refusal.isEmpty());
+        EXPECT_EQ(lastBox(), refusal);
+        EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
+        EXPECT_NE(form->result(), QDialog::Accepted);
+        EXPECT_TRUE(form->Button1->isEnabled());
+        EXPECT_FALSE(bagc.hasSession());
     }
 }
 

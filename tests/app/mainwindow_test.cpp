@@ -32,7 +32,7 @@ class MainWindow : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
-        test::signIn(w->bagc(), test::kDealerWorkstation);
+        test::signIn(w->bagc(), test::dealerAccountWorkstation(kind));
         auto& s = w->sbilgi();
         s.setADI(QStringLiteral("DEMO"));
         s.setCariAdi(QStringLiteral("ÖZTÜRK OTO YEDEK PARÇA LTD. ŞTİ."));

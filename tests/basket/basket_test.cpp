@@ -35,10 +35,9 @@
 
 using namespace kv;
 using basket::Sepet;
+using test::whenShown;
 
 namespace {
-
-using test::whenShown;
 
 class BasketTab : public test::ServerTest {
   protected:
@@ -46,8 +45,8 @@ class BasketTab : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
-        test::signIn(w->bagc(), test::kDealerWorkstation);
-        w->sbilgi().setCARINO(1001);
+        test::signIn(w->bagc(), test::dealerAccountWorkstation(kind));
+        w->sbilgi().setCARINO(test::kDealerAccount);
         w->sbilgi().setSirano(
             server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi='DEMO'"))
                 .toInt());
@@ -59,16 +58,18 @@ class BasketTab : public test::ServerTest {
         w->show();
         return w;
     }
-    // Adds a line straight through the server, as another window of the account would.
+    // Adds a line straight through the server, as the account's representative would in
+    // another window: with the price and discount given (the VAT rate is the item's).
     void addLine(int stokno, double miktar, double fiyat, double indirim, int kdv = 20) {
         remote::ServerConnection c;
         c.setHostName(server.host());
         c.setPort(QString::number(server.port()));
-        test::signIn(c, test::kDealerWorkstation);
+        test::signIn(c, test::kRep1Workstation);
         remote::TServerMethods1Client p(&c);
-        ASSERT_EQ(p.SepetEkle(std::make_unique<remote::TSonucBilgisi>(), 1001, stokno,
-                              QStringLiteral("B%1").arg(stokno), QStringLiteral("Parça"), miktar,
-                              kdv, fiyat, indirim, 0, 0),
+        auto kayit = std::make_unique<remote::TSonucBilgisi>();
+        kayit->setCARINO(1001);
+        ASSERT_EQ(p.SepetEkle(std::move(kayit), 1001, stokno, QStringLiteral("B%1").arg(stokno),
+                              QStringLiteral("Parça"), miktar, kdv, fiyat, indirim, 0, 0),
                   1);
     }
     int item(int n) const {
@@ -167,8 +168,8 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
-// Lines at 20 % (as the demo items are) and one at 10 %: the "Vergi" total is what the
-// lines' own taxes add up to, and "Genel Toplam" is net plus that.
+// Lines at the items' 20 %, one of them sent with 10 %, which the server does not take: the
+// "Vergi" total is what the lines' own taxes add up to, and "Genel Toplam" is net plus that.
 TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     auto w = window();
     Sepet& s = *w->sepet;
@@ -188,7 +189,7 @@ TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
     EXPECT_EQ(s.vergil->text(), para(satirVergisi));
     EXPECT_EQ(s.nettutarl->text(), para(satirNeti));
-    EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 41,22 262,32"));
+    EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 44,22 265,32"));
 }
 
 TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
@@ -443,6 +444,76 @@ TEST_F(BasketTab, FromSignInToASentOrder) {
               QStringLiteral("2|3|303|") + note + QStringLiteral("|Alındı"));
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*), sum(miktar) FROM siparis_satirlari")),
               QStringLiteral("1|2.0"));
+}
+
+// A session lost while the dealer works (the server restarted, or the token expired while the
+// window stood idle) is renewed with the name and password typed at sign-in: the next search
+// and the next basket line go through without a word. When the account was closed meanwhile,
+// the renewal is refused and the failure is reported as any other; nothing is added.
+TEST_F(BasketTab, ASessionLostMidUseIsRenewedUnlessTheAccountWasClosed) {
+    enum class Loss { Restart, IdleExpiry, ClosedAccount };
+    for (const Loss loss : {Loss::Restart, Loss::IdleExpiry, Loss::ClosedAccount}) {
+        SCOPED_TRACE(int(loss));
+        server.stop();
+        server.start(
+            loss == Loss::IdleExpiry
+                ? QStringList{QStringLiteral("--session-idle-seconds"), QStringLiteral("1")}
+                : QStringList{});
+        env.pointAt(server);
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        app::TForm1 w;
+        whenShown<app::Tgirisform>([](app::Tgirisform* f) {
+            f->adi->setText(QStringLiteral("DEMO"));
+            f->sifre->setText(QStringLiteral("1234"));
+            QTest::keyClick(f->sifre, Qt::Key_Return);
+        });
+        ASSERT_TRUE(w.FormCreate());
+        w.show();
+        const int linesBefore = server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt();
+        switch (loss) {
+            case Loss::Restart:
+                server.stop();
+                server.start();
+                break;
+            case Loss::IdleExpiry:
+                QTest::qWait(2200);  // longer than the server's idle time
+                break;
+            case Loss::ClosedAccount:
+                server.admin({QStringLiteral("set-active"), QStringLiteral("--user"),
+                              QStringLiteral("DEMO"), QStringLiteral("0")});
+                server.stop();
+                server.start();
+                break;
+        }
+        const int boxes = int(watcher.seen().size());
+        search(w, QStringLiteral("FREN BALATA"));
+        if (loss == Loss::ClosedAccount) {
+            ASSERT_TRUE(watcher.waitFor(boxes + 1));
+            // Each failed call says so as its window says any failure: the search with the
+            // connection message, a call that shows the server's words with the refused
+            // renewal's reason or, once the credentials are forgotten, the session's.
+            const QStringList reasons = {
+                QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
+                QStringLiteral("Hesabınız kullanıma kapalı; lütfen firmamızla görüşün"),
+                QStringLiteral("Oturum açılmamış ya da süresi dolmuş; lütfen yeniden giriş yapın")};
+            for (const test::SeenBox& box : watcher.seen().mid(boxes))
+                EXPECT_TRUE(reasons.contains(box.text)) << box.text.toStdString();
+            EXPECT_EQ(w.stokListesi->stok.rowCount(), 0);
+            EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt(),
+                      linesBefore);
+            server.admin({QStringLiteral("set-active"), QStringLiteral("--user"),
+                          QStringLiteral("DEMO"), QStringLiteral("1")});
+            continue;
+        }
+        ASSERT_GT(w.stokListesi->stok.rowCount(), 0);
+        // Another item each round: an item already in the basket opens its line instead.
+        openAndConfirm(w, int(loss), [](catalogue::Tstokayarinti*) {});
+        EXPECT_EQ(w.sepet->sepet.rowCount(), linesBefore + 1);
+        EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt(),
+                  linesBefore + 1);
+        EXPECT_EQ(watcher.seen().size(), boxes)
+            << watcher.texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 // "Excel Kaydet": the name chosen as .xlsx is written as .xls, and every cell reads back.

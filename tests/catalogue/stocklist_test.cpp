@@ -25,8 +25,8 @@ class StockList : public test::ServerTest {
         auto w = std::make_unique<app::TForm1>();
         w->bagc().setHostName(server.host());
         w->bagc().setPort(QString::number(server.port()));
-        test::signIn(w->bagc(), test::kDealerWorkstation);
-        w->sbilgi().setCARINO(1001);
+        test::signIn(w->bagc(), test::dealerAccountWorkstation(kind));
+        w->sbilgi().setCARINO(test::kDealerAccount);
         w->sbilgi().setMusteriTipi(kind);
         w->KullaniciTipiUygula();
         w->resize(width, 700);

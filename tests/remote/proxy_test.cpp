@@ -88,9 +88,11 @@ TEST_F(ProxyTest, ServerFailureSurfacesWithTheServersText) {
 TEST_F(ProxyTest, AbsentRecordArgumentTravelsAsNullAndConsumedRecordIsGone) {
     TServerMethods1Client proxy(&conn);
     // A null login record passes the server's checks and the method runs (and logs nothing).
+    const QString exits = QStringLiteral(
+        "SELECT olay, sirano, carino, kimlik FROM "
+        "oturum_kayitlari WHERE olay = 'cikis'");
     EXPECT_NO_THROW(proxy.CikisGonder(nullptr));
-    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM oturum_kayitlari")),
-              QStringLiteral("0"));
+    EXPECT_EQ(server.query(exits), QString());
 
     TSonucBilgisi mine;
     mine.setSirano(7);
@@ -100,9 +102,10 @@ TEST_F(ProxyTest, AbsentRecordArgumentTravelsAsNullAndConsumedRecordIsGone) {
     proxy.CikisGonder(std::move(copy));
     EXPECT_EQ(copy, nullptr) << "the proxy consumes the record it is given";
     EXPECT_EQ(mine.Sirano(), 7) << "the caller's own record is untouched";
-    EXPECT_EQ(
-        server.query(QStringLiteral("SELECT olay, sirano, carino, kimlik FROM oturum_kayitlari")),
-        QStringLiteral("cikis|7|1001|KVDEMO-BAYI-0"));
+    // Logged for the session's user, whatever user the record names.
+    const QString demo =
+        server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi='DEMO'"));
+    EXPECT_EQ(server.query(exits), QStringLiteral("cikis|%1|1001|KVDEMO-BAYI-0").arg(demo));
 }
 
 TEST_F(ProxyTest, BrokenServerConnectionIsAnException) {

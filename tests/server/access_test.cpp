@@ -136,6 +136,7 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"FaturaAltGetir", ownInvoice, victimsInvoice, ""},
         {"Tahsilat", ownCollection, victimsCollection, ""},
         {"TeslimVer", "", "", ""},
+        {"TumSiparislerVer", "1001,0", "1002,0", ""},
     };
     const QString before = accountData(server);
     const std::string expired(64, 'a');

@@ -28,6 +28,16 @@ inline constexpr DemoUser kDemoUsers[] = {
     {kBdmWorkstation, "BDM", "6666"},
 };
 
+// The demo dealer's account, which DEMO's and TEMSILCI1's sessions may act for.
+inline constexpr int kDealerAccount = 1001;
+
+// The workstation to sign in from for a window of the dealer's account shown as a user of the
+// kind: the representative TEMSILCI1 for kinds 1 and 2 (a representative's prices are its
+// own), the dealer DEMO otherwise.
+inline const char* dealerAccountWorkstation(int kind) {
+    return kind == 1 || kind == 2 ? kRep1Workstation : kDealerWorkstation;
+}
+
 inline const DemoUser& demoUser(const char* workstation) {
     for (const DemoUser& u : kDemoUsers) {
         if (std::strcmp(u.workstation, workstation) == 0)

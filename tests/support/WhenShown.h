@@ -1,4 +1,5 @@
-// Acting on a modal window from inside the modal loop that shows it.
+// Runs a test's step in a window once it is shown, from within whatever (modal) event loop
+// shows it.
 #pragma once
 
 #include <QApplication>
@@ -8,8 +9,7 @@
 
 namespace kv::test {
 
-// Runs `f` once on the first visible top-level window of type T, from the event loop of
-// whatever modal loop shows it.
+// Runs `f` once on the first visible top-level window of type T.
 template <class T>
 void whenShown(std::function<void(T*)> f) {
     auto* timer = new QTimer;

@@ -1,0 +1,28 @@
+// The lines of an account's orders, delivered or not, and the deliveries that close them.
+// Each function works on one connection; every write is one transaction.
+#pragma once
+
+#include <cstdint>
+
+#include "Sqlite.h"
+#include "Storage.h"
+
+namespace kv::server {
+
+// The order statuses a delivery sets.
+inline constexpr const char* kOrderPartlyDelivered = "Kısmen Teslim Edildi";
+inline constexpr const char* kOrderDelivered = "Teslim Edildi";
+
+// TumSiparislerVer: every order line of the account, or only those of one item (stokno not
+// 0), newest order first and in each order by line number, in orderLineColumns(); returns
+// the row count.
+int readOrderLines(Database& db, int carino, int stokno, TableSink& out);
+
+// Records that `miktar` of an order line went out: the delivered quantity grows by it and
+// the open balance shrinks by it; the order becomes "Kısmen Teslim Edildi", or "Teslim
+// Edildi" once no line has a balance left (a status change is added to its history).
+// Refused (StorageError) for an unknown line, a quantity that is not whole hundredths above 0
+// or one larger than the line's balance; nothing changes then.
+void recordDelivery(Database& db, std::int64_t satir, double miktar);
+
+}  // namespace kv::server
