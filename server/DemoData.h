@@ -13,5 +13,8 @@ void fillDemoData(Database& db, std::uint64_t seed, int items);
 void fillDemoStock(Database& db, std::uint64_t seed, int items);
 // The order history of the fixed demo accounts (after the catalogue; none without items).
 void fillDemoOrders(Database& db, std::uint64_t seed);
+// A year of invoices, returns, collections and payments for every account, over the
+// catalogue; the accounts' debit and credit totals are then those of the ledger.
+void fillDemoLedger(Database& db, std::uint64_t seed);
 
 }  // namespace kv::server

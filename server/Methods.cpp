@@ -4,6 +4,7 @@
 
 #include "BasketMethods.h"
 #include "Dispatcher.h"
+#include "LedgerMethods.h"
 #include "OrderMethods.h"
 #include "StockSearch.h"
 #include "Storage.h"
@@ -229,6 +230,7 @@ void registerMethods(Dispatcher& d) {
 
     registerBasketMethods(d);
     registerOrderMethods(d);
+    registerLedgerMethods(d);
 }
 
 }  // namespace kv::server

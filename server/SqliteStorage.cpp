@@ -6,6 +6,8 @@
 
 #include "BasketSchema.h"
 #include "BasketStore.h"
+#include "LedgerSchema.h"
+#include "LedgerStore.h"
 #include "OrderLineStore.h"
 #include "OrderStore.h"
 #include "Sqlite.h"
@@ -145,6 +147,8 @@ ALTER TABLE siparis_satirlari ADD COLUMN teslimedilen REAL NOT NULL DEFAULT 0;
 UPDATE siparis_satirlari SET teslimedilen = max(miktar - bakiye, 0);
 CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
 )sql",
+    // 6: the account ledger: movements, invoices with their lines, collection documents
+    kLedgerSchema,
 };
 
 QString now() {
@@ -458,6 +462,27 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::optional<OrderFooter> orderFooter(int siparisno) override {
         auto db = pool_.acquire();
         return readOrderFooter(*db, siparisno);
+    }
+
+    int accountStatement(int carino, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readStatement(*db, carino, out);
+    }
+    int invoiceLines(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readInvoiceLines(*db, carino, idnosu, out);
+    }
+    int invoiceTotals(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readInvoiceTotals(*db, carino, idnosu, out);
+    }
+    int collection(int carino, int idnosu, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readCollection(*db, carino, idnosu, out);
+    }
+    std::optional<int> movementOwner(int idnosu) override {
+        auto db = pool_.acquire();
+        return readMovementOwner(*db, idnosu);
     }
 
     std::vector<UserRow> users() override {

@@ -242,6 +242,15 @@ class Storage {
     virtual std::optional<int> orderAccount(int siparisno) = 0;
     virtual int orderDetailLines(int carino, int siparisno, TableSink& out) = 0;
     virtual std::optional<OrderFooter> orderFooter(int siparisno) = 0;
+    // The account ledger (LedgerStore.h): each reads the named account's rows only, so a
+    // document of another account reads as an empty table.
+    virtual int accountStatement(int carino, TableSink& out) = 0;
+    virtual int invoiceLines(int carino, int idnosu, TableSink& out) = 0;
+    virtual int invoiceTotals(int carino, int idnosu, TableSink& out) = 0;
+    virtual int collection(int carino, int idnosu, TableSink& out) = 0;
+    // The account of a ledger movement (an invoice, return, collection or payment); nullopt
+    // when there is none with that number.
+    virtual std::optional<int> movementOwner(int idnosu) = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;

@@ -270,4 +270,100 @@ const std::vector<TableColumn>& orderDetailColumns() {
     return columns;
 }
 
+const std::vector<TableColumn>& statementColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"CARINO", "int32"}, {"TARIH", "datetime"}, {"TURADI", "text"},   {"EVRAK", "text"},
+        {"BORC", "double"},  {"ALACAK", "double"},  {"KUR", "text"},      {"BAKIYE", "double"},
+        {"D", "text"},       {"IDNO", "int32"},     {"ACIKLAMA", "text"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& invoiceLineColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"IDNO", "int32"},
+        {"BELGENO", "text"},
+        {"EVRAKNO", "text"},
+        {"STOKHAR_HAREKETTARIHI", "datetime"},
+        {"STOKHAR_SAAT", "text"},
+        {"STOKHAR_HAREKETTIPI2", "text"},
+        {"STOKHAR_VADE", "int32"},
+        {"STOKHAR_CARINO", "int32"},
+        {"STOKCARIKOD", "text"},
+        {"SATICIADI", "text"},
+        {"SUBE_NO", "int32"},
+        {"IRSALIYEEVRAKNO", "text"},
+        {"STOKHAR_IRSTARIHI", "datetime"},
+        {"IRSALIYETIPINO", "int32"},
+        {"IRSALIYETIP2", "text"},
+        {"SIPARISEVRAKNO", "text"},
+        {"SIPARISTARIHI", "datetime"},
+        {"SIPARISTIPI", "int32"},
+        {"BARKOD", "text"},
+        {"OEMNO", "text"},
+        {"STOKADI", "text"},
+        {"ENADI", "text"},
+        {"FINISHKOD", "text"},
+        {"URETICIKODU", "text"},
+        {"DPKOD", "text"},
+        {"PKOD", "text"},
+        {"MARKA", "text"},
+        {"MODEL", "text"},
+        {"ANAGRUP", "text"},
+        {"OZELKOD", "text"},
+        {"BIRIM", "text"},
+        {"SATIRACIKLMASI", "text"},
+        {"STOKHAR_MIKTAR", "double"},
+        {"STOKHAR_TLBIRIMFIYATI", "double"},
+        {"STOKHAR_TLTUTAR", "double"},
+        {"STOKHAR_INDIRIM1", "double"},
+        {"STOKHAR_INDIRIM2", "double"},
+        {"STOKHAR_INDIRIM3", "double"},
+        {"STOKHAR_INDIRIM4", "double"},
+        {"STOKHAR_INDIRIM5", "double"},
+        {"STOKHAR_INDIRIM6", "double"},
+        {"STOKHAR_INDIRIM7", "double"},
+        {"STOKHAR_INDIRIM8", "double"},
+        {"STOKHAR_MASRAF1", "double"},
+        {"STOKHAR_MASRAF2", "double"},
+        {"KDV", "double"},
+        {"STOKHAR_TOPLAMINDIRIM", "double"},
+        {"STOKHAR_TOPLAMMASRAF", "double"},
+        {"STOKHAR_NETTLBIRIMFIYATI", "double"},
+        {"STOKHAR_NETTLTUTAR", "double"},
+        {"STOKHAR_TLVERGI", "double"},
+        {"KUR_KURSIMGE", "text"},
+        {"STOKHAR_KURTL", "double"},
+        {"STOKHAR_DOVIZBIRIMFIYATI", "double"},
+        {"STOKHAR_DOVIZTUTAR", "double"},
+        {"STOKHAR_DOVIZVERGI", "double"},
+        {"STOKHAR_DOVIZTOPLAMINDIRIM", "double"},
+        {"STOKHAR_DOVIZTOPLAMMASRAF", "double"},
+        {"STOKHAR_NETDOVIZBIRIMFIYATI", "double"},
+        {"STOKHAR_NETDOVIZTUTAR", "double"},
+        {"STOKHAR_PARTI", "text"},
+        {"STOKHAR_BEDEN", "text"},
+        {"STOKHAR_RENK", "text"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& invoiceTotalColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"IDNO", "int32"},          {"TOPLAM", "double"}, {"TOPLAMINDIRIM", "double"},
+        {"TOPLAMMASRAF", "double"}, {"MATRAH", "double"}, {"KDVTUTAR", "double"},
+        {"KDVDAHIL", "double"},
+    };
+    return columns;
+}
+
+const std::vector<TableColumn>& collectionColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"Tarih", "datetime"}, {"Türü", "text"},          {"Cins", "text"}, {"EvrakNo", "text"},
+        {"Vade", "datetime"},  {"Tutar", "double"},       {"Kur", "text"},  {"KurTL", "double"},
+        {"Açıklama", "text"},  {"Döviz Tutar", "double"}, {"Ref", "text"},  {"Saat", "text"},
+    };
+    return columns;
+}
+
 }  // namespace kv::server

@@ -52,5 +52,13 @@ const std::vector<TableColumn>& orderLineColumns();
 const std::vector<TableColumn>& idNameColumns();
 // The cargo companies of one cargo type.
 const std::vector<TableColumn>& cargoCompanyColumns();
+// An account's statement: one row per movement.
+const std::vector<TableColumn>& statementColumns();
+// An invoice's lines, with the invoice's head in every row.
+const std::vector<TableColumn>& invoiceLineColumns();
+// An invoice's totals (one row).
+const std::vector<TableColumn>& invoiceTotalColumns();
+// The rows of a collection or payment document.
+const std::vector<TableColumn>& collectionColumns();
 
 }  // namespace kv::server

@@ -159,6 +159,7 @@ int initDemo(const Args& a, const std::string& db) {
         fillDemoStock(d, std::uint64_t(seed), int(items));
         if (!a.options.count("--no-order-history"))
             fillDemoOrders(d, std::uint64_t(seed));
+        fillDemoLedger(d, std::uint64_t(seed));
     } catch (...) {
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((db + suffix).c_str());

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "account/CariEkstre.h"
 #include "account/OncekiSiparisler.h"
 #include "account/Ttumsiparisler.h"
 #include "app/SepetIslemleri.h"
@@ -299,6 +300,7 @@ void TForm1::buildTabs() {
         hazirListe(catalogue::HazirStokListesi::Tur::Kampanyali, skampanyali, gifkampanyali);
     buildBasket();
     buildAccountHistory();
+    buildStatement();
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* sayfa = sPageControl1->widget(i);
         if (sayfa == syeniler)
@@ -309,6 +311,8 @@ void TForm1::buildTabs() {
             sepet->Goster();
         if (sayfa == sonceki)
             oncekiSiparisler->Yukle();
+        if (sayfa == sccariekstre)
+            cariEkstre->Yukle();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -368,6 +372,17 @@ void TForm1::buildAccountHistory() {
     oncekiSiparisler->T1->setEnabled(true);
     connect(oncekiSiparisler, &account::OncekiSiparisler::tumSiparislerIstendi, this,
             &TForm1::TumSiparislerAc);
+}
+
+void TForm1::buildStatement() {
+    account::CariEkstre::Baglam eb;
+    eb.bekleResmi = gifekstre;
+    eb.bagc = bagc_.get();
+    eb.sbilgi = &sbilgi_;
+    auto* l = new QVBoxLayout(sccariekstre);
+    l->setContentsMargins(0, 0, 0, 0);
+    cariEkstre = new account::CariEkstre(std::move(eb), sccariekstre);
+    l->addWidget(cariEkstre);
 }
 
 void TForm1::buildLegend(QFrame* panel) {

@@ -29,7 +29,8 @@ class Sepet;
 }
 namespace kv::account {
 class OncekiSiparisler;
-}
+class CariEkstre;
+}  // namespace kv::account
 
 namespace kv::app {
 
@@ -105,6 +106,7 @@ class TForm1 : public QMainWindow {
     catalogue::HazirStokListesi* kampanyaliStoklar = nullptr;
     basket::Sepet* sepet = nullptr;
     account::OncekiSiparisler* oncekiSiparisler = nullptr;
+    account::CariEkstre* cariEkstre = nullptr;
     SepetIslemleri* sepetIslemleri = nullptr;
 
   protected:
@@ -116,6 +118,7 @@ class TForm1 : public QMainWindow {
     void buildTabs();
     void buildBasket();
     void buildAccountHistory();
+    void buildStatement();
     void buildLegend(QFrame* panel);
     void buildMenu();
     bool GirisYap();

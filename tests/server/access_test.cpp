@@ -107,6 +107,19 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
     const std::string own = addLine(demo, kDemo);
     const std::string victims = addLine(sahin, kSahin);
     const std::string line = R"(,"","",3,20,0.01,100,0,)";
+    // The first invoice and collection of an account in the ledger.
+    const auto document = [this](int carino, const char* tur) {
+        return server
+            .query(QStringLiteral("SELECT min(id) FROM cari_hareketler WHERE carino = %1 AND "
+                                  "tur = '%2'")
+                       .arg(carino)
+                       .arg(QLatin1String(tur)))
+            .toStdString();
+    };
+    const std::string ownInvoice = document(kDemo, "fatura");
+    const std::string victimsInvoice = document(kSahin, "fatura");
+    const std::string ownCollection = document(kDemo, "tahsilat");
+    const std::string victimsCollection = document(kSahin, "tahsilat");
     struct Case {
         const char* method;
         std::string mine;    // the session's own call, accepted as before
@@ -131,6 +144,11 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"SepetHepsiniSil", rec(kDemo), "", rec(kSahin)},
         {"CikisGonder", rec(kDemo), "", rec(kSahin)},
         {"KurlariAl", "", "", ""},
+        {"CariEkstreVer", "1001", "1002", ""},
+        {"FaturaGetir", "1001," + ownInvoice, "1002," + victimsInvoice, ""},
+        {"FaturaGetir", "1001," + ownInvoice, "1001," + victimsInvoice, ""},
+        {"FaturaAltGetir", ownInvoice, victimsInvoice, ""},
+        {"Tahsilat", ownCollection, victimsCollection, ""},
         {"TeslimVer", "", "", ""},
         {"TumSiparislerVer", "1001,0", "1002,0", ""},
         // Orders named by their number: another account's order is refused with its own

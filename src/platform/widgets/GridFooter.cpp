@@ -32,35 +32,27 @@ QSize GridFooter::sizeHint() const {
     return QSize(100, fontMetrics().height() + 12);
 }
 
-QString GridFooter::summaryText(int column) const {
+double GridFooter::figure(int column) const {
     const GridColumn& c = model_->columns()[column];
-    switch (c.summary.kind) {
-        case GridSummary::Kind::None:
-            return {};
-        case GridSummary::Kind::Count: {
-            const int n = model_->rowCount();
-            return c.summary.picture.isEmpty() ? QString::number(n)
-                                               : formatFloat(c.summary.picture, n);
-        }
-        case GridSummary::Kind::Sum: {
-            const int f = model_->fieldIndex(column);
-            const MemTable* t = model_->table();
-            // Compensated summation: long money columns add up without drifting.
-            double sum = 0, carry = 0;
-            if (f >= 0 && f < t->columnCount()) {
-                model_->forEachRow([&](int r) {
-                    if (t->isNull(r, f))
-                        return;
-                    const double v = t->toDouble(r, f);
-                    const double s = sum + v;
-                    carry += std::fabs(sum) >= std::fabs(v) ? (sum - s) + v : (v - s) + sum;
-                    sum = s;
-                });
-            }
-            return formatFloat(c.summary.picture, sum + carry);
-        }
+    if (c.summary.kind == GridSummary::Kind::Count)
+        return model_->rowCount();
+    if (c.summary.kind != GridSummary::Kind::Sum)
+        return 0;
+    const int f = model_->fieldIndex(column);
+    const MemTable* t = model_->table();
+    // Compensated summation: long money columns add up without drifting.
+    double sum = 0, carry = 0;
+    if (f >= 0 && f < t->columnCount()) {
+        model_->forEachRow([&](int r) {
+            if (t->isNull(r, f))
+                return;
+            const double v = t->toDouble(r, f);
+            const double s = sum + v;
+            carry += std::fabs(sum) >= std::fabs(v) ? (sum - s) + v : (v - s) + sum;
+            sum = s;
+        });
     }
-    return {};
+    return sum + carry;
 }
 
 void GridFooter::recompute() {
@@ -69,8 +61,27 @@ void GridFooter::recompute() {
     QStringList texts;
     QList<Qt::Alignment> aligns;
     const MemTable* t = model_->table();
-    for (int i = 0; i < model_->columns().size(); ++i) {
-        texts << summaryText(i);
+    const QList<GridColumn>& columns = model_->columns();
+    QList<double> figures;
+    for (int i = 0; i < columns.size(); ++i)
+        figures << figure(i);
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridSummary& s = columns[i].summary;
+        switch (s.kind) {
+            case GridSummary::Kind::None:
+                texts << QString();
+                break;
+            case GridSummary::Kind::Count:
+                texts << (s.picture.isEmpty() ? QString::number(qint64(figures[i]))
+                                              : formatFloat(s.picture, figures[i]));
+                break;
+            case GridSummary::Kind::Sum:
+                texts << formatFloat(s.picture, figures[i]);
+                break;
+            case GridSummary::Kind::Derived:
+                texts << (s.derive ? s.derive(figures) : QString());
+                break;
+        }
         // Figures stand where the column's values stand: numbers on the right.
         const int f = model_->fieldIndex(i);
         const bool number = f >= 0 && f < t->columnCount() && isNumeric(t->columnType(f));

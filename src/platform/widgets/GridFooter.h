@@ -1,7 +1,8 @@
 // The footer row under a grid: per column a count of the rows or the sum of the column's
-// values, over the rows that pass the filters. The figures are computed by one scan of the
-// table column when the rows change (binding again, a filter, a new summary), never while the
-// model is detached; the row is painted in step with the header's sections and scrolling.
+// values, over the rows that pass the filters, or a text its owner derives from those figures. The
+// figures are computed by one scan of the table column when the rows change (binding again, a
+// filter, a new summary), never while the model is detached; the row is painted in step with the
+// header's sections and scrolling.
 #pragma once
 
 #include <QStringList>
@@ -30,7 +31,8 @@ class GridFooter : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    QString summaryText(int column) const;
+    // The count or sum of a Count or Sum cell over the rows shown; 0 for the others.
+    double figure(int column) const;
 
     QTableView* view_;
     GridModel* model_;

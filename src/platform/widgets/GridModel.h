@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/DetachableModel.h"
@@ -19,11 +20,15 @@ namespace kv::platform {
 
 // What the footer shows under a column, computed over the rows that pass the filters.
 struct GridSummary {
-    enum class Kind { None, Count, Sum };
+    // Derived: a text made from the other cells' figures, after they have been computed.
+    enum class Kind { None, Count, Sum, Derived };
     Kind kind = Kind::None;
     // A number picture (see NumberFormat.h). Empty: a count as a plain integer, a sum in the
     // general form.
     QString picture;
+    // For Derived: the cell's text from the figures of the footer, by grid column (the count
+    // or the sum of a Count or Sum cell, 0 for the others).
+    std::function<QString(const QList<double>& figures)> derive;
 };
 
 struct GridColumn {

@@ -1,0 +1,54 @@
+#include "LedgerMethods.h"
+
+#include "Dispatcher.h"
+#include "Storage.h"
+#include "TableWriter.h"
+
+namespace kv::server {
+
+namespace {
+
+// The account a document number belongs to, refused (403) when the session may not act for
+// it; 0 for a number that names no document, which then reads as an empty table.
+int documentAccount(Call& c, int idnosu) {
+    const std::optional<int> owner = c.storage().movementOwner(idnosu);
+    if (!owner)
+        return 0;
+    c.requireAccount(*owner);
+    return *owner;
+}
+
+}  // namespace
+
+void registerLedgerMethods(Dispatcher& d) {
+    d.add("CariEkstreVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().accountStatement(c.int32(0), table);
+    });
+
+    // The account sent has been checked by the dispatcher; the document's own account is
+    // checked as well, and the lines are read for the account sent, so a document of another
+    // account the session may act for reads as no lines.
+    d.add("FaturaGetir", [](Call& c) {
+        const int idnosu = c.int32(1);
+        documentAccount(c, idnosu);
+        JsonTableSink table(c.result());
+        c.storage().invoiceLines(c.int32(0), idnosu, table);
+    });
+
+    d.add("FaturaAltGetir", [](Call& c) {
+        const int idnosu = c.int32(0);
+        const int carino = documentAccount(c, idnosu);
+        JsonTableSink table(c.result());
+        c.storage().invoiceTotals(carino, idnosu, table);
+    });
+
+    d.add("Tahsilat", [](Call& c) {
+        const int idnosu = c.int32(0);
+        const int carino = documentAccount(c, idnosu);
+        JsonTableSink table(c.result());
+        c.storage().collection(carino, idnosu, table);
+    });
+}
+
+}  // namespace kv::server

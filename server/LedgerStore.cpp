@@ -1,0 +1,97 @@
+#include "LedgerStore.h"
+
+namespace kv::server {
+
+namespace {
+
+// A stored time ("YYYY-MM-DDTHH:MM:SS") as the wire's date number: days since 1899-12-30.
+#define KV_DAYS(x) "(julianday(" x ") - 2415018.5)"
+
+const char* const kStatementSelect = R"sql(
+SELECT carino, )sql" KV_DAYS("date(tarih)") R"sql(, turadi, evrakno, borc_kr / 100.0,
+       alacak_kr / 100.0, kur, bakiye_kr / 100.0,
+       CASE WHEN bakiye_kr > 0 THEN 'B' WHEN bakiye_kr < 0 THEN 'A' ELSE ' ' END, id, aciklama
+FROM (SELECT h.*, sum(borc_kr - alacak_kr) OVER (ORDER BY tarih, id) AS bakiye_kr
+      FROM cari_hareketler h WHERE carino = ?1)
+ORDER BY tarih, id)sql";
+
+const char* const kInvoiceLineSelect = R"sql(
+SELECT h.id, h.evrakno, h.evrakno, )sql" KV_DAYS("date(h.tarih)") R"sql(, time(h.tarih),
+       h.turadi, f.vade_gun, h.carino, c.carikod, coalesce(sa.adi, ''), 1,
+       f.irsaliyeno, )sql" KV_DAYS("f.irsaliye_tarihi") R"sql(, 1, 'Satış İrsaliyesi',
+       f.siparisno, )sql" KV_DAYS("f.siparis_tarihi") R"sql(, 1,
+       s.barkod, s.oemno, s.adi, s.digeradi, s.finishkod, s.ureticikodu, s.dpkod, s.pkod,
+       s.marka, s.model, s.anagrup, s.ozelkod, s.birim, l.aciklama,
+       l.miktar, l.birimfiyat_kr / 100.0, l.tutar_kr / 100.0, l.indirim1_onbinde / 100.0,
+       0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+       l.kdv_onbinde / 100.0, l.indirimtutar_kr / 100.0, 0.0, l.netbirimfiyat_kr / 100.0,
+       l.nettutar_kr / 100.0, l.vergitutari_kr / 100.0,
+       'TL', 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, '', '', ''
+FROM fatura_satirlari l
+JOIN faturalar f ON f.hareketid = l.hareketid
+JOIN cari_hareketler h ON h.id = l.hareketid
+JOIN stoklar s ON s.stokno = l.stokno
+JOIN cariler c ON c.carino = h.carino
+LEFT JOIN saticilar sa ON sa.saticino = f.saticino
+WHERE l.hareketid = ?2 AND h.carino = ?1
+ORDER BY l.sira, l.id)sql";
+
+// The totals are the lines' amounts added up; the movement's amount is the same sum
+// (written together with the lines, LedgerDemo.cpp).
+const char* const kInvoiceTotalSelect = R"sql(
+SELECT h.id, sum(l.tutar_kr) / 100.0, sum(l.indirimtutar_kr) / 100.0, 0.0,
+       sum(l.nettutar_kr) / 100.0, sum(l.vergitutari_kr) / 100.0,
+       (sum(l.nettutar_kr) + sum(l.vergitutari_kr)) / 100.0
+FROM cari_hareketler h
+JOIN faturalar f ON f.hareketid = h.id
+JOIN fatura_satirlari l ON l.hareketid = h.id
+WHERE h.id = ?2 AND h.carino = ?1
+GROUP BY h.id)sql";
+
+const char* const kCollectionSelect = R"sql(
+SELECT )sql" KV_DAYS("date(h.tarih)") R"sql(, h.turadi, t.cins, h.evrakno,
+       )sql" KV_DAYS("t.vade") R"sql(, t.tutar_kr / 100.0, 'TL', 1.0, t.aciklama, 0.0, t.ref,
+       strftime('%H:%M', h.tarih)
+FROM tahsilat_satirlari t
+JOIN cari_hareketler h ON h.id = t.hareketid
+WHERE t.hareketid = ?2 AND h.carino = ?1 AND h.tur IN ('tahsilat', 'tediye')
+ORDER BY t.sira, t.id)sql";
+
+#undef KV_DAYS
+
+int readDocument(Database& db, const char* sql, int carino, int idnosu,
+                 const std::vector<TableColumn>& columns, TableSink& out) {
+    Statement st = db.prepare(sql);
+    st.bind(1, carino).bind(2, idnosu);
+    return readTable(st, columns, out);
+}
+
+}  // namespace
+
+int readStatement(Database& db, int carino, TableSink& out) {
+    Statement st = db.prepare(kStatementSelect);
+    st.bind(1, carino);
+    return readTable(st, statementColumns(), out);
+}
+
+int readInvoiceLines(Database& db, int carino, int idnosu, TableSink& out) {
+    return readDocument(db, kInvoiceLineSelect, carino, idnosu, invoiceLineColumns(), out);
+}
+
+int readInvoiceTotals(Database& db, int carino, int idnosu, TableSink& out) {
+    return readDocument(db, kInvoiceTotalSelect, carino, idnosu, invoiceTotalColumns(), out);
+}
+
+int readCollection(Database& db, int carino, int idnosu, TableSink& out) {
+    return readDocument(db, kCollectionSelect, carino, idnosu, collectionColumns(), out);
+}
+
+std::optional<int> readMovementOwner(Database& db, int idnosu) {
+    Statement st = db.prepare("SELECT carino FROM cari_hareketler WHERE id = ?1");
+    st.bind(1, idnosu);
+    if (!st.step())
+        return std::nullopt;
+    return int(st.getInt(0));
+}
+
+}  // namespace kv::server

@@ -1,0 +1,24 @@
+// The account ledger: the statement, an invoice's lines and totals and a collection document,
+// each read for one account only (a document of another account reads as no rows).
+#pragma once
+
+#include <optional>
+
+#include "Sqlite.h"
+#include "Tables.h"
+
+namespace kv::server {
+
+// CariEkstreVer: the account's movements by date, then by number, with the running balance
+// and its letter (B the account owes, A it is owed, a blank when even); returns the row count.
+int readStatement(Database& db, int carino, TableSink& out);
+// FaturaGetir: the lines of the account's invoice (or return) in their order.
+int readInvoiceLines(Database& db, int carino, int idnosu, TableSink& out);
+// FaturaAltGetir: the totals of the account's invoice, one row; none for another document.
+int readInvoiceTotals(Database& db, int carino, int idnosu, TableSink& out);
+// Tahsilat: the rows of the account's collection or payment document.
+int readCollection(Database& db, int carino, int idnosu, TableSink& out);
+// The account of a movement; nullopt when there is no such movement.
+std::optional<int> readMovementOwner(Database& db, int idnosu);
+
+}  // namespace kv::server

@@ -1,0 +1,149 @@
+#include "account/CariEkstre.h"
+
+#include <QMenu>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "account/EkstreHesabi.h"
+#include "account/Tayrinti_fatura.h"
+#include "account/Tayrinti_tahsilat.h"
+#include "common/CagriKaliplari.h"
+#include "common/Kolonlar.h"
+#include "common/Tablolar.h"
+#include "platform/NumberFormat.h"
+#include "platform/widgets/Fonts.h"
+#include "remote/TServerMethods1Client.h"
+
+namespace kv::account {
+
+using common::kolon;
+using platform::GridColumn;
+using platform::GridSummary;
+
+namespace {
+
+GridColumn hizali(GridColumn c, Qt::Alignment a) {
+    c.alignment = a | Qt::AlignVCenter;
+    return c;
+}
+
+// The footer's difference: debit total less credit total of the rows shown.
+EkstreDipToplami dip(const QList<double>& rakamlar, int borc, int alacak) {
+    return EkstreDipHesapla(rakamlar.value(borc), rakamlar.value(alacak));
+}
+
+}  // namespace
+
+CariEkstre::CariEkstre(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std::move(baglam)) {
+    cxGridDBTableView4 = new platform::DataGrid(&EKSTRE, this);
+    cxGridDBTableView4->setObjectName(QStringLiteral("cxGridDBTableView4"));
+    cxGridDBTableView4->setFont(platform::uiFont(15));
+    cxGridDBTableView4->setDataRowHeight(40);
+    cxGridDBTableView4->setHeaderHeight(40);
+    cxGridDBTableView4->setSkin(platform::GridSkin::VS2010);
+    cxGridDBTableView4->setFilterButtonsEnabled(true);
+    kolonlariKur();
+    cxGridDBTableView4->setFooterVisible(true);
+
+    popekstre = new QMenu(this);
+    popekstre->setObjectName(QStringLiteral("popekstre"));
+    H1 = popekstre->addAction(QStringLiteral("Hareket İncele"));
+    H1->setObjectName(QStringLiteral("H1"));
+    connect(H1, &QAction::triggered, this, &CariEkstre::H1Click);
+    cxGridDBTableView4->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridDBTableView4, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popekstre->popup(cxGridDBTableView4->mapToGlobal(p)); });
+    connect(cxGridDBTableView4, &platform::DataGrid::rowDoubleClicked, this,
+            [this](int) { H1Click(); });
+
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(cxGridDBTableView4);
+}
+
+void CariEkstre::kolonlariKur() {
+    const Qt::Alignment sag = Qt::AlignRight;
+    QList<GridColumn> cols = {
+        kolon("CARINO", "", false, false, 84),
+        kolon("TARIH", "Tarih", true, true, 84),
+        kolon("TURADI", "Tür Adı", true, true, 244),
+        kolon("EVRAK", "Evrak No", true, true, 180),
+        hizali(kolon("BORC", "Borç", true, true, 130), sag),
+        hizali(kolon("ALACAK", "Alacak", true, true, 130), sag),
+        kolon("KUR", "Kur", true, true, 57),
+        hizali(kolon("BAKIYE", "Bakiye", true, true, 130), sag),
+        hizali(kolon("D", "D", true, true, 51), Qt::AlignHCenter),
+        kolon("IDNO", "", false, false, 84),
+        kolon("ACIKLAMA", "Açıklama", true, true, 404),
+    };
+    for (GridColumn& c : cols)
+        c.wordWrap = false;
+    const QString para = QString::fromLatin1(common::kParaBicimi);
+    const int borc = 4, alacak = 5;
+    cols[borc].summary = {GridSummary::Kind::Sum, para, {}};
+    cols[alacak].summary = {GridSummary::Kind::Sum, para, {}};
+    // The difference under BAKIYE and its letter under D, over the rows the filters leave.
+    cols[8].summary.kind = GridSummary::Kind::Derived;
+    cols[8].summary.derive = [borc, alacak](const QList<double>& r) {
+        return dip(r, borc, alacak).harf;
+    };
+    cols[7].summary.kind = GridSummary::Kind::Derived;
+    cols[7].summary.derive = [borc, alacak, para](const QList<double>& r) {
+        return platform::formatFloat(para, dip(r, borc, alacak).fark);
+    };
+    cxGridDBTableView4->setColumns(std::move(cols));
+}
+
+void CariEkstre::KolonBoyutla() {
+    cxGridDBTableView4->fitColumnsByWeight(cxGridDBTableView4->viewport()->width());
+}
+
+void CariEkstre::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (cxGridDBTableView4->isEnabled())
+        KolonBoyutla();
+}
+
+void CariEkstre::Yukle() {
+    common::ArkaPlanYukleme y;
+    y.pencere = this;
+    y.bekleResmi = b_.bekleResmi;
+    y.grid = cxGridDBTableView4;
+    y.model = cxGridDBTableView4->gridModel();
+    y.korumali = true;  // any failure shows the connection message
+    y.tablo = &EKSTRE;
+    y.yuklemeNo = &yuklemeSayisi_;
+    const qint32 carino = b_.sbilgi->CARINO();
+    common::arkaPlandaYukle(
+        y, *b_.bagc,
+        [carino](remote::ServerConnection& klon, platform::MemTable& sonuc) {
+            remote::TServerMethods1Client proxy(&klon);
+            EkstreHesapla(proxy.CariEkstreVer(carino), sonuc);
+            common::ParaBicimi(sonuc);
+        },
+        [this](bool) {
+            KolonBoyutla();
+            emit yuklendi();
+        });
+}
+
+void CariEkstre::H1Click() {
+    const int satir = cxGridDBTableView4->currentTableRow();
+    if (satir < 0 || !EKSTRE.isActive())
+        return;
+    const QString tur = common::AlanYazi(EKSTRE, satir, u"TURADI");
+    const int idno = int(common::AlanSayi(EKSTRE, satir, u"IDNO"));
+    switch (HareketTuru(tur)) {
+        case HareketTurleri::Fatura:
+            Tayrinti_fatura::Ac(window(), *b_.bagc, *b_.sbilgi, idno);
+            break;
+        case HareketTurleri::Tahsilat:
+            Tayrinti_tahsilat::Ac(window(), *b_.bagc, idno);
+            break;
+        case HareketTurleri::Yok:
+            break;
+    }
+}
+
+}  // namespace kv::account

@@ -1,0 +1,108 @@
+#include "account/EkstreHesabi.h"
+
+#include "money/ParaKurallari.h"
+
+namespace kv::account {
+
+using platform::FieldType;
+using platform::MemTable;
+
+HareketTurleri HareketTuru(const QString& turAdi) {
+    if (turAdi == QStringLiteral("Tediye") || turAdi == QStringLiteral("Tahsilat"))
+        return HareketTurleri::Tahsilat;
+    if (turAdi.contains(QStringLiteral("Fatura"), Qt::CaseSensitive))
+        return HareketTurleri::Fatura;
+    return HareketTurleri::Yok;
+}
+
+QString BakiyeHarfi(double bakiye) {
+    const double kurus = money::Yuvarla(bakiye);
+    if (kurus > 0)
+        return QStringLiteral("B");
+    if (kurus < 0)
+        return QStringLiteral("A");
+    return QStringLiteral(" ");
+}
+
+namespace {
+
+void copyCell(const MemTable& from, int row, int col, MemTable& to) {
+    if (from.isNull(row, col)) {
+        to.appendNull(col);
+        return;
+    }
+    switch (from.columnType(col)) {
+        case FieldType::Int32:
+        case FieldType::Int64:
+        case FieldType::Bool:
+            to.appendInt(col, from.toInt(row, col));
+            break;
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::DateTime:
+            to.appendReal(col, from.toDouble(row, col));
+            break;
+        case FieldType::Text:
+        case FieldType::Blob: {
+            const std::string_view b = from.bytes(row, col);
+            to.appendBytes(col, b.data(), b.size());
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void EkstreHesapla(const MemTable& kaynak, MemTable& hedef) {
+    // BAKIYE and D keep their place when the table has them, with the types written here.
+    int bakiyeCol = kaynak.columnIndex(u"BAKIYE");
+    int harfCol = kaynak.columnIndex(u"D");
+    hedef.beginBuild();
+    for (int c = 0; c < kaynak.columnCount(); ++c) {
+        const FieldType t = c == bakiyeCol ? FieldType::Double
+                            : c == harfCol ? FieldType::Text
+                                           : kaynak.columnType(c);
+        hedef.addColumn(kaynak.columnName(c), t);
+    }
+    if (bakiyeCol < 0) {
+        bakiyeCol = hedef.columnCount();
+        hedef.addColumn(QStringLiteral("BAKIYE"), FieldType::Double);
+    }
+    if (harfCol < 0) {
+        harfCol = hedef.columnCount();
+        hedef.addColumn(QStringLiteral("D"), FieldType::Text);
+    }
+    hedef.endColumns();
+    for (int c = 0; c < kaynak.columnCount(); ++c) {
+        if (c != bakiyeCol && c != harfCol)
+            hedef.setDisplayFormat(c, kaynak.displayFormat(c));
+    }
+
+    const int borcCol = kaynak.columnIndex(u"BORC");
+    const int alacakCol = kaynak.columnIndex(u"ALACAK");
+    double bakiye = 0.0;
+    for (int r = 0; r < kaynak.rowCount(); ++r) {
+        const double borc = borcCol >= 0 ? kaynak.toDouble(r, borcCol) : 0.0;
+        const double alacak = alacakCol >= 0 ? kaynak.toDouble(r, alacakCol) : 0.0;
+        bakiye = money::Yuvarla(bakiye + borc - alacak);
+        for (int c = 0; c < hedef.columnCount(); ++c) {
+            if (c == bakiyeCol) {
+                hedef.appendReal(c, bakiye);
+            } else if (c == harfCol) {
+                const QByteArray harf = BakiyeHarfi(bakiye).toUtf8();
+                hedef.appendBytes(c, harf.constData(), std::size_t(harf.size()));
+            } else {
+                copyCell(kaynak, r, c, hedef);
+            }
+        }
+        hedef.endRow();
+    }
+    hedef.endBuild();
+}
+
+EkstreDipToplami EkstreDipHesapla(double borcToplami, double alacakToplami) {
+    const double fark = money::Yuvarla(borcToplami - alacakToplami);
+    return {fark, BakiyeHarfi(fark)};
+}
+
+}  // namespace kv::account
