@@ -9,10 +9,12 @@
 
 namespace kv::test {
 
-// Runs `f` once on the first visible top-level window of type T.
+// Runs `f` once on the first visible top-level window of type T. The watch belongs to the
+// application, so one whose window never comes (a test that checks no window is shown) ends
+// with it.
 template <class T>
 void whenShown(std::function<void(T*)> f) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, f = std::move(f)] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
