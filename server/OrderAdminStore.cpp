@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BasketStore.h"
+#include "LedgerStore.h"
 #include "OrderLineStore.h"
 #include "Storage.h"
 
@@ -181,35 +181,15 @@ VALUES (?1, (SELECT saticino FROM cariler WHERE carino = ?2), ?3, '', ?4, ?5, ?6
         .bind(6, o.zaman)
         .run();
 
-    auto insertLine = db.prepare(R"sql(
-INSERT INTO fatura_satirlari (hareketid, sira, stokno, miktar, birimfiyat_kr, indirim1_onbinde,
-                              kdv_onbinde, tutar_kr, indirimtutar_kr, netbirimfiyat_kr,
-                              nettutar_kr, vergitutari_kr, aciklama, siparis_satirno)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14))sql");
+    InvoiceLineWriter writer(db);
     std::int64_t toplam = 0;
     int sira = 0;
     for (InvoiceSource& l : lines) {
         const std::int64_t miktar = l.teslim - l.faturali;
         if (miktar <= 0)
             continue;
-        const LineAmounts a = lineAmounts(double(miktar) / 100, l.fiyatKr, l.indirim, l.kdv);
-        insertLine.bind(1, id)
-            .bind(2, ++sira)
-            .bind(3, l.stokno)
-            .bind(4, double(miktar) / 100)
-            .bind(5, l.fiyatKr)
-            .bind(6, l.indirim)
-            .bind(7, l.kdv)
-            .bind(8, a.tutar)
-            .bind(9, a.indirimTutar)
-            .bind(10, a.netBirimFiyat)
-            .bind(11, a.netTutar)
-            .bind(12, a.vergiTutari)
-            .bind(13, l.aciklama)
-            .bind(14, l.sirano)
-            .run();
-        insertLine.reset();
-        toplam += a.netTutar + a.vergiTutari;
+        toplam += writer.add(id, ++sira, l.stokno, double(miktar) / 100, l.fiyatKr, l.indirim,
+                             l.kdv, l.aciklama, l.sirano);
         l.faturali = l.teslim;
     }
     db.prepare("UPDATE cari_hareketler SET evrakno = ?2, borc_kr = ?3 WHERE id = ?1")
