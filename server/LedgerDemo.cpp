@@ -11,6 +11,7 @@
 
 #include "BasketStore.h"
 #include "DemoData.h"
+#include "LedgerStore.h"
 #include "Sqlite.h"
 
 namespace kv::server {
@@ -65,11 +66,7 @@ class LedgerWriter {
           invoice_(db.prepare("INSERT INTO faturalar (hareketid, saticino, vade_gun, irsaliyeno, "
                               "irsaliye_tarihi, siparisno, siparis_tarihi) "
                               "VALUES (?1, nullif(?2, 0), ?3, ?4, ?5, ?6, ?7)")),
-          line_(db.prepare(
-              "INSERT INTO fatura_satirlari (hareketid, sira, stokno, miktar, birimfiyat_kr, "
-              "indirim1_onbinde, kdv_onbinde, tutar_kr, indirimtutar_kr, netbirimfiyat_kr, "
-              "nettutar_kr, vergitutari_kr) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")),
+          lines_(db),
           collectionRow_(
               db.prepare("INSERT INTO tahsilat_satirlari (hareketid, sira, cins, vade, tutar_kr, "
                          "aciklama, ref) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")),
@@ -115,23 +112,8 @@ class LedgerWriter {
         std::int64_t total = 0;
         int sira = 0;
         for (const auto& [item, miktar] : lines) {
-            const LineAmounts am =
-                lineAmounts(miktar, item.fiyatKr, a.iskontoOnbinde, item.kdvOnbinde);
-            line_.bind(1, id)
-                .bind(2, ++sira)
-                .bind(3, item.stokno)
-                .bind(4, double(miktar))
-                .bind(5, item.fiyatKr)
-                .bind(6, a.iskontoOnbinde)
-                .bind(7, item.kdvOnbinde)
-                .bind(8, am.tutar)
-                .bind(9, am.indirimTutar)
-                .bind(10, am.netBirimFiyat)
-                .bind(11, am.netTutar)
-                .bind(12, am.vergiTutari)
-                .run();
-            line_.reset();
-            total += am.netTutar + am.vergiTutari;
+            total += lines_.add(id, ++sira, item.stokno, double(miktar), item.fiyatKr,
+                                a.iskontoOnbinde, item.kdvOnbinde);
         }
         setAmount(id, iade ? 0 : total, iade ? total : 0);
         return total;
@@ -170,7 +152,9 @@ class LedgerWriter {
     }
 
     Database& db_;
-    Statement movement_, invoice_, line_, collectionRow_, amount_;
+    Statement movement_, invoice_;
+    InvoiceLineWriter lines_;
+    Statement collectionRow_, amount_;
 };
 
 std::vector<DemoAccount> accounts(Database& db) {

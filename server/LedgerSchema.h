@@ -62,4 +62,12 @@ CREATE TABLE tahsilat_satirlari (
 CREATE INDEX tahsilat_satirlari_evrak ON tahsilat_satirlari(hareketid, sira);
 )sql";
 
+// The schema step that ties an invoice line to the order line it invoices: what of an order
+// line has been invoiced is the sum of its invoice lines' quantities, so the same delivered
+// quantity can never be invoiced twice (OrderAdminStore.cpp).
+inline constexpr const char kOrderInvoiceSchema[] = R"sql(
+ALTER TABLE fatura_satirlari ADD COLUMN siparis_satirno INTEGER REFERENCES siparis_satirlari(sirano);
+CREATE INDEX fatura_satirlari_siparis ON fatura_satirlari(siparis_satirno);
+)sql";
+
 }  // namespace kv::server

@@ -1,5 +1,7 @@
 #include "LedgerStore.h"
 
+#include "BasketStore.h"
+
 namespace kv::server {
 
 namespace {
@@ -92,6 +94,37 @@ std::optional<int> readMovementOwner(Database& db, int idnosu) {
     if (!st.step())
         return std::nullopt;
     return int(st.getInt(0));
+}
+
+InvoiceLineWriter::InvoiceLineWriter(Database& db)
+    : line_(db.prepare(R"sql(
+INSERT INTO fatura_satirlari (hareketid, sira, stokno, miktar, birimfiyat_kr, indirim1_onbinde,
+                              kdv_onbinde, tutar_kr, indirimtutar_kr, netbirimfiyat_kr,
+                              nettutar_kr, vergitutari_kr, aciklama, siparis_satirno)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, nullif(?14, 0)))sql")) {}
+
+std::int64_t InvoiceLineWriter::add(std::int64_t hareketid, int sira, std::int64_t stokno,
+                                    double miktar, std::int64_t fiyatKr, int indirimOnbinde,
+                                    int kdvOnbinde, std::string_view aciklama,
+                                    std::int64_t siparisSatir) {
+    const LineAmounts a = lineAmounts(miktar, fiyatKr, indirimOnbinde, kdvOnbinde);
+    line_.bind(1, hareketid)
+        .bind(2, sira)
+        .bind(3, stokno)
+        .bind(4, miktar)
+        .bind(5, fiyatKr)
+        .bind(6, indirimOnbinde)
+        .bind(7, kdvOnbinde)
+        .bind(8, a.tutar)
+        .bind(9, a.indirimTutar)
+        .bind(10, a.netBirimFiyat)
+        .bind(11, a.netTutar)
+        .bind(12, a.vergiTutari)
+        .bind(13, aciklama)
+        .bind(14, siparisSatir)
+        .run();
+    line_.reset();
+    return a.netTutar + a.vergiTutari;
 }
 
 }  // namespace kv::server

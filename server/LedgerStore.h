@@ -2,7 +2,9 @@
 // each read for one account only (a document of another account reads as no rows).
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "Sqlite.h"
 #include "Tables.h"
@@ -20,5 +22,20 @@ int readInvoiceTotals(Database& db, int carino, int idnosu, TableSink& out);
 int readCollection(Database& db, int carino, int idnosu, TableSink& out);
 // The account of a movement; nullopt when there is no such movement.
 std::optional<int> readMovementOwner(Database& db, int idnosu);
+
+// Writes the lines of an invoice or return, priced as basket lines (lineAmounts() in
+// BasketStore.h), inside the caller's transaction.
+class InvoiceLineWriter {
+  public:
+    explicit InvoiceLineWriter(Database& db);
+    // One line of the document `hareketid`; `siparisSatir` names the order line it invoices
+    // (0: none). Returns the line's amount with VAT in kuruş.
+    std::int64_t add(std::int64_t hareketid, int sira, std::int64_t stokno, double miktar,
+                     std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde,
+                     std::string_view aciklama = "", std::int64_t siparisSatir = 0);
+
+  private:
+    Statement line_;
+};
 
 }  // namespace kv::server

@@ -7,6 +7,7 @@
 
 #include "BasketStore.h"
 #include "DemoData.h"
+#include "OrderLineStore.h"
 #include "Sqlite.h"
 
 namespace kv::server {
@@ -17,8 +18,7 @@ namespace {
 constexpr const char* kDemoDay = "2026-12-01T17:30:00";
 
 // An order's way through the distributor, in order; an order stops at one of them.
-constexpr const char* kSteps[] = {"Alındı",     "Görüldü",    "Onaylandı", "Parçalı Hazırlandı",
-                                  "Hazırlandı", "Sevk Edildi"};
+constexpr const auto& kSteps = kOrderSteps;
 
 const char* const kDealerNotes[] = {"",
                                     "",

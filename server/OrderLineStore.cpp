@@ -43,6 +43,23 @@ ORDER BY o.sirano DESC, l.sirano)sql";
 
 }  // namespace
 
+bool appendOrderStatus(Database& db, std::int64_t siparisno, const std::string& durum) {
+    db.prepare("UPDATE siparisler SET durum = ?2 WHERE sirano = ?1 AND durum <> ?2")
+        .bind(1, siparisno)
+        .bind(2, durum)
+        .run();
+    if (db.changes() == 0)
+        return false;
+    db.prepare("INSERT INTO siparis_durumlari (siparisno, durum, zaman) VALUES (?1, ?2, ?3)")
+        .bind(1, siparisno)
+        .bind(2, durum)
+        .bind(3, QDateTime::currentDateTime()
+                     .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                     .toStdString())
+        .run();
+    return true;
+}
+
 int readItemOrderLines(Database& db, int carino, int stokno, TableSink& out) {
     Statement st = db.prepare(kOrderLineSelect);
     st.bind(1, carino).bind(2, stokno);
@@ -90,20 +107,7 @@ WHERE sirano = ?1)sql")
         st.step();
         acik = st.getInt(0) > 0;
     }
-    const std::string durum = acik ? kOrderPartlyDelivered : kOrderDelivered;
-    db.prepare("UPDATE siparisler SET durum = ?2 WHERE sirano = ?1 AND durum <> ?2")
-        .bind(1, siparisno)
-        .bind(2, durum)
-        .run();
-    if (db.changes() > 0) {
-        db.prepare("INSERT INTO siparis_durumlari (siparisno, durum, zaman) VALUES (?1, ?2, ?3)")
-            .bind(1, siparisno)
-            .bind(2, durum)
-            .bind(3, QDateTime::currentDateTime()
-                         .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                         .toStdString())
-            .run();
-    }
+    appendOrderStatus(db, siparisno, acik ? kOrderPartlyDelivered : kOrderDelivered);
     t.commit();
 }
 

@@ -9,9 +9,18 @@
 
 namespace kv::server {
 
+// An order's way through the distributor before it goes out, in order.
+inline constexpr const char* kOrderSteps[] = {
+    "Alındı", "Görüldü", "Onaylandı", "Parçalı Hazırlandı", "Hazırlandı", "Sevk Edildi"};
 // The order statuses a delivery sets.
 inline constexpr const char* kOrderPartlyDelivered = "Kısmen Teslim Edildi";
 inline constexpr const char* kOrderDelivered = "Teslim Edildi";
+// The status of an order whose every quantity went out and was invoiced.
+inline constexpr const char* kOrderInvoiced = "Faturalandı";
+
+// Sets the order's status; a change is added to its history (siparis_durumlari) with the
+// current time. Returns whether the status changed. Runs inside the caller's transaction.
+bool appendOrderStatus(Database& db, std::int64_t siparisno, const std::string& durum);
 
 // TumSiparislerVer: every order line of the account, or only those of one item (stokno not
 // 0), newest order first and in each order by line number, in orderLineColumns(); returns

@@ -8,6 +8,7 @@
 #include "BasketStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
+#include "OrderAdminStore.h"
 #include "OrderLineStore.h"
 #include "OrderStore.h"
 #include "Sqlite.h"
@@ -149,6 +150,8 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
 )sql",
     // 6: the account ledger: movements, invoices with their lines, collection documents
     kLedgerSchema,
+    // 7: invoice lines name the order line they invoice
+    kOrderInvoiceSchema,
 };
 
 QString now() {
@@ -446,6 +449,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     void recordDelivery(std::int64_t satir, double miktar) override {
         auto db = pool_.acquire();
         server::recordDelivery(*db, satir, miktar);
+    }
+    void setOrderStatus(std::int64_t siparisno, const QString& durum) override {
+        auto db = pool_.acquire();
+        server::setOrderStatus(*db, siparisno, durum);
+    }
+    QString invoiceOrder(std::int64_t siparisno) override {
+        auto db = pool_.acquire();
+        return server::invoiceOrder(*db, siparisno);
     }
     int previousOrders(int carino, bool saticiNotu, TableSink& out) override {
         auto db = pool_.acquire();

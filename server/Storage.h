@@ -234,6 +234,12 @@ class Storage {
     // A delivery of an order line (administration); Refused for an unknown line or a
     // quantity the line's balance does not hold.
     virtual void recordDelivery(std::int64_t satir, double miktar) = 0;
+    // Moves an order to a status of its way (administration, OrderAdminStore.h); Refused for an
+    // unknown order or status and for an invoiced order.
+    virtual void setOrderStatus(std::int64_t siparisno, const QString& durum) = 0;
+    // Invoices what of the order went out and is not invoiced yet (administration); returns the
+    // new invoice's document number. Refused when there is nothing to invoice.
+    virtual QString invoiceOrder(std::int64_t siparisno) = 0;
 
     // Orders already sent (OrderStore.h). The account's orders, newest first, the seller's
     // note only when asked for; one order's lines, none unless it is the account's; the

@@ -52,7 +52,9 @@ const char* const kUsage =
     "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
     "  kaveltrim-server orders --db DOSYA\n"
-    "  kaveltrim-server record-delivery --db DOSYA --line SATIRNO MIKTAR\n";
+    "  kaveltrim-server record-delivery --db DOSYA --line SATIRNO MIKTAR\n"
+    "  kaveltrim-server set-order-status --db DOSYA --order SIPARISNO DURUM\n"
+    "  kaveltrim-server invoice-order --db DOSYA --order SIPARISNO\n";
 
 struct Args {
     std::string command;
@@ -69,6 +71,7 @@ bool takesValue(const std::string& o) {
                                           "--port",
                                           "--id",
                                           "--line",
+                                          "--order",
                                           "--user",
                                           "--threads",
                                           "--update-file",
@@ -338,11 +341,21 @@ int main(int argc, char** argv) {
     if (!args)
         return usage();
     const Args& a = *args;
-    static const char* const kCommands[] = {
-        "init-demo",          "serve",        "list-users",     "register-workstation",
-        "set-client-version", "set-active",   "outbox",         "orders",
-        "set-rates",          "set-password", "reset-password", "set-representative",
-        "record-delivery"};
+    static const char* const kCommands[] = {"init-demo",
+                                            "serve",
+                                            "list-users",
+                                            "register-workstation",
+                                            "set-client-version",
+                                            "set-active",
+                                            "outbox",
+                                            "orders",
+                                            "set-rates",
+                                            "set-password",
+                                            "reset-password",
+                                            "set-representative",
+                                            "record-delivery",
+                                            "set-order-status",
+                                            "invoice-order"};
     if (std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) ||
         !a.options.count("--db")) {
         return usage();
@@ -445,6 +458,20 @@ int main(int argc, char** argv) {
                 return usage();
             }
             storage->recordDelivery(satir, miktar);
+            return 0;
+        }
+        if (a.command == "set-order-status" || a.command == "invoice-order") {
+            long long siparis = 0;
+            const std::size_t positional = a.command == "set-order-status" ? 1 : 0;
+            if (!a.options.count("--order") || a.positional.size() != positional ||
+                !toInt(a.options.at("--order"), 1, LLONG_MAX, siparis)) {
+                return usage();
+            }
+            if (positional == 0) {
+                std::cout << storage->invoiceOrder(siparis).toStdString() << "\n";
+                return 0;
+            }
+            storage->setOrderStatus(siparis, QString::fromStdString(a.positional[0]));
             return 0;
         }
         return usage();
