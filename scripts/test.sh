@@ -11,13 +11,16 @@ cd "$root"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# The checked builds compile at -O1 with line tables only: at -O2 -g the sanitizers' code
+# takes two to five times as long to compile, and the reports still name file and line.
+checked_flags="-O1 -g1 -DNDEBUG"
 
 "$root/scripts/build.sh" "$root/build"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
 
 if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
-  "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=ON \
-    -DKV_BUILD_BENCH=OFF
+  "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -28,7 +31,8 @@ if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
   tsan_tests=(common_callpatterns_test catalogue_stocklist_test app_mainwindow_test app_exit_test
     remote_session_test app_login_test)
   # The server under test is the Release build's; the checker watches the client's threads.
-  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_TSAN=ON \
+  cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" -DKV_TSAN=ON \
     -DKV_BUILD_BENCH=OFF -DKV_TEST_SERVER="$root/build/bin/kaveltrim-server" >/dev/null
   cmake --build "$root/build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
