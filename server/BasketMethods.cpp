@@ -8,15 +8,13 @@
 
 namespace kv::server {
 
-namespace {
-
-// A representative's price: at least 0,01 TL, at most ten times the item's own price for the
-// account (a slip of the keyboard, not a price); a discount from 0 to below 100 %.
 bool representativePriceValid(double fiyat, double indirim, const ItemPrice& own) {
     if (!(indirim >= 0 && indirim < 100) || !(fiyat >= 0.01))
         return false;
     return own.fiyat <= 0 || fiyat <= 10 * own.fiyat;
 }
+
+namespace {
 
 // The login record a deletion names its account by; without one nothing can be deleted.
 std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {

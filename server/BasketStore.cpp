@@ -45,13 +45,6 @@ std::int64_t hundredths(double miktar) {
     return std::llround(miktar * 100);
 }
 
-std::int64_t kurus(double tl) {
-    return std::llround(tl * 100);
-}
-int onbinde(double percent) {
-    return int(std::lround(percent * 100));
-}
-
 bool exists(Database& db, const char* sql, int a) {
     auto st = db.prepare(sql);
     st.bind(1, a);
@@ -129,6 +122,13 @@ Statement& bindAmounts(Statement& st, int first, const LineAmounts& a) {
 }
 
 }  // namespace
+
+std::int64_t kurus(double tl) {
+    return std::llround(tl * 100);
+}
+int onbinde(double percent) {
+    return int(std::lround(percent * 100));
+}
 
 bool quantityValid(double miktar) {
     return within(miktar, kMinQuantity, kMaxQuantity) &&

@@ -39,6 +39,10 @@ struct LineAmounts {
 // of a percent, all within the bounds above.
 LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde);
 
+// Lira to whole kuruş and percent to hundredths of a percent, halves away from zero.
+std::int64_t kurus(double tl);
+int onbinde(double percent);
+
 // Whether a quantity is whole hundredths within kMinQuantity..kMaxQuantity.
 bool quantityValid(double miktar);
 

@@ -14,12 +14,12 @@ namespace {
 // An order line with its order, item, account and giver, in the columns of
 // orderLineColumns(). TESLIMEDILEN is what went out, KALAN what is still open; ELDEKI,
 // DURUM, ALINANSIPARIS and VERILENSIPARIS are the item's stock figures as the stock lists
-// give them. The line's price as ordered is its first price (ILKFIYAT).
+// give them. ILKFIYAT is the line's price as it was ordered, before any price change.
 const char* const kOrderLineSelect = R"sql(
 SELECT julianday(o.zaman) - 2415018.5, l.sirano, o.sirano, o.carino,
        julianday(date(o.zaman)) - 2415018.5, 1, l.stokno, l.barkod,
        s.finishkod, s.oemno, l.stokadi, l.miktar, l.birimfiyat_kr / 100.0,
-       l.birimfiyat_kr / 100.0, l.tutar_kr / 100.0, l.indirim1_onbinde / 100.0,
+       coalesce(l.ilkfiyat_kr, l.birimfiyat_kr) / 100.0, l.tutar_kr / 100.0, l.indirim1_onbinde / 100.0,
        l.indirim2_onbinde / 100.0, l.indirim3_onbinde / 100.0, l.indirimtutar_kr / 100.0,
        l.netbirimfiyat_kr / 100.0, l.kdv_onbinde / 100.0, l.vergitutari_kr / 100.0,
        l.nettutar_kr / 100.0, o.kur, o.kurtl, l.verenid, o.teslimid, o.kargofirmaid, o.sirano,
@@ -34,7 +34,7 @@ JOIN cariler c ON c.carino = o.carino
 JOIN teslim_turleri t ON t.id = o.teslimid
 JOIN kargo_turleri kt ON kt.id = o.kargoturid
 LEFT JOIN kullanicilar k ON k.sirano = l.verenid
-WHERE o.carino = ?1 AND (?2 = 0 OR l.stokno = ?2)
+WHERE o.carino = ?1 AND (?2 = 0 OR l.stokno = ?2) AND (?3 = 0 OR l.bakiye > 0)
 ORDER BY o.sirano DESC, l.sirano)sql";
 
 [[noreturn]] void refuse(const QString& why) {
@@ -62,7 +62,13 @@ bool appendOrderStatus(Database& db, std::int64_t siparisno, const std::string& 
 
 int readItemOrderLines(Database& db, int carino, int stokno, TableSink& out) {
     Statement st = db.prepare(kOrderLineSelect);
-    st.bind(1, carino).bind(2, stokno);
+    st.bind(1, carino).bind(2, stokno).bind(3, 0);
+    return readTable(st, orderLineColumns(), out);
+}
+
+int readOpenBalances(Database& db, int carino, TableSink& out) {
+    Statement st = db.prepare(kOrderLineSelect);
+    st.bind(1, carino).bind(2, 0).bind(3, 1);
     return readTable(st, orderLineColumns(), out);
 }
 

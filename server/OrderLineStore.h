@@ -27,6 +27,10 @@ bool appendOrderStatus(Database& db, std::int64_t siparisno, const std::string& 
 // the row count.
 int readItemOrderLines(Database& db, int carino, int stokno, TableSink& out);
 
+// BakiyelerVer: the account's order lines with an open balance (KALAN above 0), in the
+// order and columns of readItemOrderLines; returns the row count.
+int readOpenBalances(Database& db, int carino, TableSink& out);
+
 // Records that `miktar` of an order line went out: the delivered quantity grows by it and
 // the open balance shrinks by it; the order becomes "Kısmen Teslim Edildi", or "Teslim
 // Edildi" once no line has a balance left (a status change is added to its history).

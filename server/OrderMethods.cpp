@@ -1,5 +1,7 @@
 #include "OrderMethods.h"
 
+#include "BalanceStore.h"
+#include "BasketMethods.h"
 #include "Dispatcher.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -21,6 +23,28 @@ bool requireOrderAccess(Call& c, int siparisno) {
     if (owner)
         c.requireAccount(*owner);
     return owner.has_value();
+}
+
+// BakiyeDuzenle, BakiyeDegistir and BakiyeFiyatDegistir share their first seven parameters:
+// the login record, stokno, sepetsirano, siparissirano, Adet, Bakiye and barkod. A line of
+// an account the session may not act for is refused as any call for that account.
+BalanceChange balanceChange(Call& c, BalanceChange::Kind kind) {
+    const auto b = c.record<remote::TSonucBilgisi>(0);
+    if (!b)
+        throw MethodError(QStringLiteral("Bakiye işlemi için giriş bilgisi gerekli"));
+    BalanceChange ch;
+    ch.kind = kind;
+    ch.carino = b->CARINO();
+    ch.stokno = c.int32(1);
+    ch.sepetSirano = c.int32(2);
+    ch.siparisSirano = c.int32(3);
+    ch.adet = c.real(4);
+    ch.bakiye = c.real(5);
+    ch.barkod = c.text(6);
+    ch.kullanici = c.user().sirano;
+    if (const auto owner = c.storage().orderLineOwner(ch.siparisSirano))
+        c.requireAccount(owner->carino);
+    return ch;
 }
 
 }  // namespace
@@ -45,7 +69,9 @@ void registerOrderMethods(Dispatcher& d) {
         const int carino = c.int32(0);
         if (requireOrderAccess(c, c.int32(1))) {
             const std::optional<OrderFooter> f = c.storage().orderFooter(c.int32(1));
-            if (f && carino == f->carino) {
+            // The balances window names no account (0): the order's own, which the session
+            // was found to be allowed above.
+            if (f && (carino == 0 || carino == f->carino)) {
                 dip.setDurumu(f->durum);
                 dip.setTeslimCinsi(f->teslim);
                 dip.setKargoCinsi(f->kargoTuru);
@@ -59,6 +85,41 @@ void registerOrderMethods(Dispatcher& d) {
         }
         int id = 1;
         dip.writeJson(c.result(), id);
+    });
+
+    d.add("BakiyelerVer", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().openBalances(c.int32(0), table);
+    });
+
+    // The three changes answer 1 once done; a refused change raises its reason and changes
+    // nothing.
+    d.add("BakiyeDuzenle", [](Call& c) {
+        c.storage().changeBalance(balanceChange(c, BalanceChange::Kind::Delete));
+        c.result().Int(1);
+    });
+    d.add("BakiyeDegistir", [](Call& c) {
+        c.storage().changeBalance(balanceChange(c, BalanceChange::Kind::Quantity));
+        c.result().Int(1);
+    });
+    // Only the representatives who set prices (kind 2) may reprice a line, within the bounds
+    // of a representative's basket price.
+    d.add("BakiyeFiyatDegistir", [](Call& c) {
+        if (c.user().musteriTipi != 2)
+            throw AccessError(403, QStringLiteral("Fiyat değiştirme yetkiniz yok"));
+        BalanceChange ch = balanceChange(c, BalanceChange::Kind::Price);
+        ch.fiyat = c.real(7);
+        ch.indirim = c.real(8);
+        if (const auto owner = c.storage().orderLineOwner(ch.siparisSirano)) {
+            const std::optional<ItemPrice> own = c.storage().itemPrice(owner->carino, owner->stokno);
+            if (own && !representativePriceValid(ch.fiyat, ch.indirim, *own)) {
+                throw MethodError(QStringLiteral(
+                    "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile "
+                    "100 arasında olmalı"));
+            }
+        }
+        c.storage().changeBalance(ch);
+        c.result().Int(1);
     });
 }
 

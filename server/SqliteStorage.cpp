@@ -6,6 +6,7 @@
 
 #include "BasketSchema.h"
 #include "BasketStore.h"
+#include "BalanceStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
 #include "OrderAdminStore.h"
@@ -152,6 +153,8 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
     kLedgerSchema,
     // 7: invoice lines name the order line they invoice
     kOrderInvoiceSchema,
+    // 8: order lines keep their first price; balance changes are recorded
+    kBalanceSchema,
 };
 
 QString now() {
@@ -414,9 +417,9 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return server::setBasketSelection(*db, sirano, secili);
     }
-    std::optional<BasketLineOwner> basketLineOwner(int sirano) override {
+    std::optional<LineOwner> basketLineOwner(int sirano) override {
         auto db = pool_.acquire();
-        return readBasketLineOwner(*db, sirano);
+        return readLineOwner(*db, sirano);
     }
     std::optional<ItemPrice> itemPrice(int carino, int stokno) override {
         auto db = pool_.acquire();
@@ -449,6 +452,18 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     void recordDelivery(std::int64_t satir, double miktar) override {
         auto db = pool_.acquire();
         server::recordDelivery(*db, satir, miktar);
+    }
+    int openBalances(int carino, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readOpenBalances(*db, carino, out);
+    }
+    std::optional<LineOwner> orderLineOwner(std::int64_t satir) override {
+        auto db = pool_.acquire();
+        return readOrderLineOwner(*db, satir);
+    }
+    void changeBalance(const BalanceChange& change) override {
+        auto db = pool_.acquire();
+        server::changeBalance(*db, change);
     }
     void setOrderStatus(std::int64_t siparisno, const QString& durum) override {
         auto db = pool_.acquire();

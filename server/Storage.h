@@ -16,6 +16,8 @@
 
 namespace kv::server {
 
+struct BalanceChange;  // BalanceStore.h
+
 // A storage call that failed. what() is for the server's log only (it may quote the
 // storage's own words, its tables and statements); kind() says how to answer the caller.
 class StorageError : public std::runtime_error {
@@ -215,11 +217,11 @@ class Storage {
     virtual int deleteBasket(int carino, int silen) = 0;
     virtual bool setBasketSelection(int sirano, bool secili) = 0;
     // The account and item of a basket line; nullopt when there is no such line.
-    struct BasketLineOwner {
+    struct LineOwner {
         int carino = 0;
         int stokno = 0;
     };
-    virtual std::optional<BasketLineOwner> basketLineOwner(int sirano) = 0;
+    virtual std::optional<LineOwner> basketLineOwner(int sirano) = 0;
     // The item's price for the account (StockStore.h); nullopt when either does not exist.
     virtual std::optional<ItemPrice> itemPrice(int carino, int stokno) = 0;
     virtual int deliveryModes(TableSink& out) = 0;
@@ -234,6 +236,13 @@ class Storage {
     // A delivery of an order line (administration); Refused for an unknown line or a
     // quantity the line's balance does not hold.
     virtual void recordDelivery(std::int64_t satir, double miktar) = 0;
+    // Open balances (BalanceStore.h): the account's lines with a quantity still open; the
+    // account and item of an order line (nullopt for none); one change of a line's balance or
+    // price, Refused (nothing changed) for a line that is not the account's or values out of
+    // bounds.
+    virtual int openBalances(int carino, TableSink& out) = 0;
+    virtual std::optional<LineOwner> orderLineOwner(std::int64_t satir) = 0;
+    virtual void changeBalance(const BalanceChange& change) = 0;
     // Moves an order to a status of its way (administration, OrderAdminStore.h); Refused for an
     // unknown order or status and for an invoiced order.
     virtual void setOrderStatus(std::int64_t siparisno, const QString& durum) = 0;

@@ -76,12 +76,12 @@ std::optional<int> readAccountRepresentative(Database& db, int carino) {
     return int(st.getInt(0));
 }
 
-std::optional<Storage::BasketLineOwner> readBasketLineOwner(Database& db, int sirano) {
+std::optional<Storage::LineOwner> readLineOwner(Database& db, int sirano) {
     auto st = db.prepare("SELECT carino, stokno FROM sepet WHERE sirano = ?1");
     st.bind(1, sirano);
     if (!st.step())
         return std::nullopt;
-    return Storage::BasketLineOwner{int(st.getInt(0)), int(st.getInt(1))};
+    return Storage::LineOwner{int(st.getInt(0)), int(st.getInt(1))};
 }
 
 void writePassword(Database& db, const QString& kullanici, const QString& hash) {

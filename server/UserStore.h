@@ -20,7 +20,7 @@ int hashPlainPasswords(Database& db);
 
 std::optional<SessionUser> readSessionUser(Database& db, int sirano);
 std::optional<int> readAccountRepresentative(Database& db, int carino);
-std::optional<Storage::BasketLineOwner> readBasketLineOwner(Database& db, int sirano);
+std::optional<Storage::LineOwner> readLineOwner(Database& db, int sirano);
 
 // Administration; a user that does not exist (or a representative number that does not) is a
 // Refused error.

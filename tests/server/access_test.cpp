@@ -60,7 +60,8 @@ QString accountData(const test::TestServer& server) {
         "SELECT 'sepet', sirano, carino, stokno, miktar, birimfiyat_kr, indirim1_onbinde, sec, "
         "verenid FROM sepet UNION ALL SELECT 'siparis', sirano, carino, verenid, aciklama, 0, 0, "
         "0, 0 FROM siparisler UNION ALL SELECT 'silinen', id, carino, sepetsirano, silen, 0, 0, "
-        "0, 0 FROM sepet_silinenler UNION ALL SELECT 'cikis', count(*), 0, 0, 0, 0, 0, 0, 0 "
+        "0, 0 FROM sepet_silinenler UNION ALL SELECT 'satir', sirano, siparisno, stokno, miktar, "
+        "bakiye, birimfiyat_kr, indirim1_onbinde, 0 FROM siparis_satirlari UNION ALL SELECT 'cikis', count(*), 0, 0, 0, 0, 0, 0, 0 "
         "FROM oturum_kayitlari WHERE olay = 'cikis' ORDER BY 1, 2"));
 }
 
@@ -119,6 +120,24 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
     const std::string ownInvoice = document(kDemo, "fatura");
     const std::string victimsInvoice = document(kSahin, "fatura");
     const std::string ownCollection = document(kDemo, "tahsilat");
+    // The order line of an order and the balance change that names it, as the balances
+    // window sends it: login record, item, line twice, quantities, barcode.
+    const auto orderLine = [this](const std::string& siparis) {
+        return server
+            .query(QStringLiteral("SELECT sirano FROM siparis_satirlari WHERE siparisno = %1")
+                       .arg(QString::fromStdString(siparis)))
+            .toStdString();
+    };
+    const std::string barkod =
+        server.query(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1")
+                         .arg(QString::fromStdString(item)))
+            .toStdString();
+    const auto balance = [&](int carino, const std::string& satir, const char* adet,
+                             const char* bakiye) {
+        return rec(carino) + "," + item + "," + satir + "," + satir + "," + adet + "," + bakiye +
+               ",\"" + barkod + "\"";
+    };
+    const std::string ownLine = orderLine(ownOrder), victimsLine = orderLine(victimsOrder);
     const std::string victimsCollection = document(kSahin, "tahsilat");
     struct Case {
         const char* method;
@@ -156,6 +175,12 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"OncekiSiparisler2", "1001", "1002", ""},
         {"SiparisAyrintisi", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
         {"SiparisAytintisiDip", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
+        // Balances: a line of another account is refused with the own login record too.
+        {"BakiyelerVer", "1001", "1002", ""},
+        {"BakiyeDegistir", balance(kDemo, ownLine, "1", "1"), balance(kSahin, victimsLine, "1", "1"),
+         balance(kDemo, victimsLine, "1", "1")},
+        {"BakiyeDuzenle", balance(kDemo, ownLine, "2", "1"), balance(kSahin, victimsLine, "2", "2"),
+         balance(kDemo, victimsLine, "2", "2")},
     };
     const QString before = accountData(server);
     const std::string expired(64, 'a');
