@@ -66,10 +66,10 @@ Line namedLine(Database& db, const BalanceChange& c) {
     if (!l || l->carino != c.carino)
         refuse(QStringLiteral("%1 numaralı sipariş satırı bu carinin değil").arg(c.siparisSirano));
     const bool itemMatches = c.kind == BalanceChange::Kind::Price || c.stokno == l->stokno;
-    if (c.sepetSirano != c.siparisSirano || !itemMatches ||
-        c.barkod.toStdString() != l->barkod) {
-        refuse(QStringLiteral("Satırın bilgileri sunucudakiyle uyuşmuyor; listeyi yenileyip "
-                              "yeniden deneyin"));
+    if (c.sepetSirano != c.siparisSirano || !itemMatches || c.barkod.toStdString() != l->barkod) {
+        refuse(
+            QStringLiteral("Satırın bilgileri sunucudakiyle uyuşmuyor; listeyi yenileyip "
+                           "yeniden deneyin"));
     }
     if (hundredths(l->bakiye) <= 0)
         refuse(QStringLiteral("Bu satırın açık bakiyesi kalmadı"));
@@ -138,8 +138,9 @@ void changeBalance(Database& db, const BalanceChange& c) {
         case Kind::Quantity: {
             tur = "miktar";
             if (!quantityValid(c.bakiye)) {
-                refuse(QStringLiteral("Yeni bakiye 0,01 ile 100 000 arasında, en çok iki "
-                                      "ondalıklı olmalı"));
+                refuse(
+                    QStringLiteral("Yeni bakiye 0,01 ile 100 000 arasında, en çok iki "
+                                   "ondalıklı olmalı"));
             }
             yeniBakiye = c.bakiye;
             // The ordered quantity is never less than what went out and what is still open.
@@ -155,8 +156,9 @@ void changeBalance(Database& db, const BalanceChange& c) {
             tur = "fiyat";
             if (!(c.fiyat >= 0.01 && c.fiyat <= kMaxUnitPrice) ||
                 !(c.indirim >= 0 && c.indirim < 100)) {
-                refuse(QStringLiteral("Fiyat en az 0,01 TL, indirim oranı 0 ile 100 arasında "
-                                      "olmalı"));
+                refuse(
+                    QStringLiteral("Fiyat en az 0,01 TL, indirim oranı 0 ile 100 arasında "
+                                   "olmalı"));
             }
             yeniFiyat = kurus(c.fiyat);
             yeniIndirim = onbinde(c.indirim);

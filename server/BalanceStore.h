@@ -44,16 +44,16 @@ std::optional<Storage::LineOwner> readOrderLineOwner(Database& db, std::int64_t 
 struct BalanceChange {
     enum class Kind { Delete, Quantity, Price };
     Kind kind = Kind::Delete;
-    int carino = 0;                 // the login record's account
-    int stokno = 0;                 // the line's item; 0 for a price change
-    std::int64_t sepetSirano = 0;   // SIRANO of the line
-    std::int64_t siparisSirano = 0; // STOKHAR_NO of the line
+    int carino = 0;                  // the login record's account
+    int stokno = 0;                  // the line's item; 0 for a price change
+    std::int64_t sepetSirano = 0;    // SIRANO of the line
+    std::int64_t siparisSirano = 0;  // STOKHAR_NO of the line
     double adet = 0;
-    double bakiye = 0;              // Delete: the balance shown; Quantity: the new balance
+    double bakiye = 0;  // Delete: the balance shown; Quantity: the new balance
     QString barkod;
-    double fiyat = 0;               // Price: the new unit price and discount rate
+    double fiyat = 0;  // Price: the new unit price and discount rate
     double indirim = 0;
-    int kullanici = 0;              // who makes the change
+    int kullanici = 0;  // who makes the change
 };
 
 // Delete closes the line's open quantity (only when the balance sent is still the line's);

@@ -312,6 +312,10 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
     }
 }
 
+void Dispatcher::allowNoAccount(std::string_view method) {
+    noAccount_[std::string(method)] = true;
+}
+
 bool Dispatcher::has(std::string_view method) const {
     return handlers_.count(method) > 0;
 }
@@ -353,6 +357,7 @@ DispatchResult Dispatcher::failure(std::string_view method, const StorageError& 
             logServerError(method, e.what());
             return {500, errorBody(QStringLiteral("Sunucunun diski dolu; kayıt yapılamadı"))};
         case Kind::Refused:
+            return {500, errorBody(QString::fromStdString(e.what()))};
         case Kind::Other:
             break;
     }
@@ -442,6 +447,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
         // Every account the parameters name, by number or by login record, must be one the
         // session may act for.
         rapidjson::SizeType a = 0;
+        const bool noAccount = noAccount_.contains(method);
         for (std::size_t p = 0; signedInCall && p < spec->paramCount; ++p) {
             const remote::ParamSpec& ps = spec->params[p];
             if (ps.direction != Direction::In)
@@ -451,7 +457,8 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
                 const auto carino = paramAccount(ps, v);
                 if (!carino)
                     throw AccessError(403, kNotYourAccount);
-                call.requireAccount(*carino);
+                if (!(noAccount && *carino == 0))
+                    call.requireAccount(*carino);
             } else if (ps.type == ValueType::Record && ps.recordType == remote::kTSonucBilgisi &&
                        v.IsObject()) {
                 call.requireAccount(recordAccount(v));

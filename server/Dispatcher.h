@@ -133,6 +133,9 @@ class Dispatcher {
     // A method open to all that needs no storage and costs no more than a pass over its
     // parameters: the transport answers it on its own thread, never queued behind storage work.
     void addInline(std::string_view method, Handler h);
+    // A method whose account number may be 0, naming no account: its handler checks what the
+    // call names by its own number (SiparisAytintisiDip from the balances window).
+    void allowNoAccount(std::string_view method);
     bool has(std::string_view method) const;
     // Whether a call of this method is answered without storage work: an inline method, and
     // also an unknown one or one not in service, which are refused at once.
@@ -153,6 +156,7 @@ class Dispatcher {
     std::map<std::string, Handler, std::less<>> handlers_;
     std::map<std::string, bool, std::less<>> inline_;
     std::map<std::string, bool, std::less<>> open_;
+    std::map<std::string, bool, std::less<>> noAccount_;
 };
 
 // The error body of the wire: {"error": {"class": "EServerMethodError", "message": ...}}.

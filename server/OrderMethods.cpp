@@ -86,6 +86,7 @@ void registerOrderMethods(Dispatcher& d) {
         int id = 1;
         dip.writeJson(c.result(), id);
     });
+    d.allowNoAccount("SiparisAytintisiDip");
 
     d.add("BakiyelerVer", [](Call& c) {
         JsonTableSink table(c.result());
@@ -111,7 +112,8 @@ void registerOrderMethods(Dispatcher& d) {
         ch.fiyat = c.real(7);
         ch.indirim = c.real(8);
         if (const auto owner = c.storage().orderLineOwner(ch.siparisSirano)) {
-            const std::optional<ItemPrice> own = c.storage().itemPrice(owner->carino, owner->stokno);
+            const std::optional<ItemPrice> own =
+                c.storage().itemPrice(owner->carino, owner->stokno);
             if (own && !representativePriceValid(ch.fiyat, ch.indirim, *own)) {
                 throw MethodError(QStringLiteral(
                     "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile "

@@ -18,8 +18,9 @@ namespace kv::server {
 
 struct BalanceChange;  // BalanceStore.h
 
-// A storage call that failed. what() is for the server's log only (it may quote the
-// storage's own words, its tables and statements); kind() says how to answer the caller.
+// A storage call that failed; kind() says how to answer the caller. what() is for the
+// server's log only (it may quote the storage's own words, its tables and statements), but
+// for Refused: that text is the store's own reason, in Turkish, and the caller is told it.
 class StorageError : public std::runtime_error {
   public:
     enum class Kind {
@@ -27,7 +28,7 @@ class StorageError : public std::runtime_error {
         Locked,       // a table is locked by another statement
         Interrupted,  // the call's work budget ran out, its caller went away or the server stops
         Full,         // no room left for the write
-        Refused,      // the request names nothing the storage has (message for the operator)
+        Refused,      // the request names nothing the storage has or asks what it may not do
         Other,        // anything else: a fault of the storage
     };
     StorageError(Kind kind, const std::string& what) : std::runtime_error(what), kind_(kind) {}

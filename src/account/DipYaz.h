@@ -1,13 +1,19 @@
-// The order information of an order's footer record: the group "Sipariş Bilgileri" with the
-// status, delivery, cargo and giver labels, and the two memos "Mesajınız:" and "Siparişi
-// Alanın Notu:". The order detail window and the open balances window build the same panel
-// and fill it with the same routine.
+// The bottom panel of the order detail and open balances windows: the order information of an
+// order's footer record (the group "Sipariş Bilgileri" with the status, delivery, cargo and
+// giver labels, and the two memos "Mesajınız:" and "Siparişi Alanın Notu:") and the group
+// "Tutar" with the lines' totals. Both windows build the same panel and fill it with the same
+// routines.
 #pragma once
 
 #include "remote/baglantiu.h"
 
+namespace kv::platform {
+class MemTable;
+}
+
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QPlainTextEdit;
 class QWidget;
 
@@ -34,6 +40,34 @@ void SaticiNotunuAyikla(remote::TSiparisDipAyrinti& asagi, int musteriTipi);
 // Fills the labels and memos from the footer record. A seller note that is not blank is added
 // to the "Siparişi Alanın Notu:" memo under a rule and the title "Satıcı Notu:".
 void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& etiketler);
+
+struct TutarEtiketleri {
+    QLabel* aratoplaml = nullptr;
+    QLabel* indiriml = nullptr;
+    QLabel* nettutarl = nullptr;
+    QLabel* vergil = nullptr;
+    QLabel* geneltoplaml = nullptr;  // bold
+};
+
+// Adds the group "Tutar" ("Toplam:", "İndirim Toplam:", "Ara Toplam:", "Vergi:", "Genel
+// Toplam:") to `satir`.
+TutarEtiketleri TutarKur(QWidget* parent, QBoxLayout* satir);
+
+// The whole bottom panel (height 138): order information, memos, totals, and the buttons
+// `Button1` "Kapat" and `Button2` "Excel Kaydet" (not connected) on the right.
+struct SiparisAltPaneli {
+    QWidget* panel = nullptr;
+    SiparisBilgileri bilgiler;
+    TutarEtiketleri tutar;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+};
+SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent);
+
+// The totals of the table's lines (TUTAR, INDIRIMTUTAR and each line's own KDV rate, rounded
+// as the money rules round) into the labels; the grand total with at least two whole digits
+// (7,08 shows as 07,08).
+void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e);
 
 // The detail windows' size: 50 pixels in from the left, the screen's width less 100 and its
 // height less 150.

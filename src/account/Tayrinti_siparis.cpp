@@ -1,41 +1,20 @@
 #include "account/Tayrinti_siparis.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/CagriKaliplari.h"
+#include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
-#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
-#include "money/ParaKurallari.h"
-#include "platform/NumberFormat.h"
 #include "platform/widgets/Fonts.h"
-#include "platform/widgets/GridExport.h"
 #include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
 using common::kolon;
-
-namespace {
-
-QLabel* toplamEtiketi(const char* ad, bool kalin, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(ad));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (kalin) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-}  // namespace
 
 Tayrinti_siparis::Tayrinti_siparis(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ayrinti_siparis"));
@@ -48,15 +27,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent) : QDialog(parent) {
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setSkin(platform::GridSkin::VS2010);
     kolonlariKur();
-    const auto ozet = [this](const char* alan, platform::GridSummary::Kind tur, const char* resim) {
-        cxGridDBTableView1->setFooterSummary(
-            cxGridDBTableView1->gridModel()->columnOf(QString::fromLatin1(alan)),
-            {tur, QString::fromLatin1(resim)});
-    };
-    ozet("VERILISTARIHI", platform::GridSummary::Kind::Count, "");
-    ozet("MIKTAR", platform::GridSummary::Kind::Sum, "#,###,##0.00");
-    ozet("KALAN", platform::GridSummary::Kind::Sum, "#,###,##0.00");
-    cxGridDBTableView1->setFooterVisible(true);
+    common::altToplamlar(*cxGridDBTableView1, "VERILISTARIHI", {"MIKTAR", "KALAN"});
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -108,50 +79,18 @@ void Tayrinti_siparis::kolonlariKur() {
 }
 
 QWidget* Tayrinti_siparis::altPanel() {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("altpanel"));
-    panel->setFixedHeight(138);
-    auto* h = new QHBoxLayout(panel);
-    h->setContentsMargins(2, 2, 2, 2);
-    etiketler = SiparisBilgileriKur(panel, h);
-
-    auto* tutar = new QGroupBox(QStringLiteral("Tutar"), panel);
-    aratoplaml = toplamEtiketi("aratoplaml", false, tutar);
-    indiriml = toplamEtiketi("indiriml", false, tutar);
-    nettutarl = toplamEtiketi("nettutarl", false, tutar);
-    vergil = toplamEtiketi("vergil", false, tutar);
-    geneltoplaml = toplamEtiketi("geneltoplaml", true, tutar);
-    auto* g = new QGridLayout(tutar);
-    g->setContentsMargins(6, 2, 6, 2);
-    g->setVerticalSpacing(0);
-    const std::pair<const char*, QLabel*> satirlar[] = {{"Toplam:", aratoplaml},
-                                                        {"İndirim Toplam:", indiriml},
-                                                        {"Ara Toplam:", nettutarl},
-                                                        {"Vergi:", vergil},
-                                                        {"Genel Toplam:", geneltoplaml}};
-    int r = 0;
-    for (const auto& [baslik, deger] : satirlar) {
-        auto* l = new QLabel(QString::fromUtf8(baslik), tutar);
-        l->setFont(deger->font());
-        deger->setMinimumWidth(90);
-        g->addWidget(l, r, 0);
-        g->addWidget(deger, r++, 1);
-    }
-    h->addWidget(tutar);
-
-    Button1 = new QPushButton(QStringLiteral("Kapat"), panel);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), panel);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    for (QPushButton* b : {Button1, Button2})
-        b->setMinimumSize(110, 50);
+    const SiparisAltPaneli p = SiparisAltPaneliKur(this);
+    etiketler = p.bilgiler;
+    aratoplaml = p.tutar.aratoplaml;
+    indiriml = p.tutar.indiriml;
+    nettutarl = p.tutar.nettutarl;
+    vergil = p.tutar.vergil;
+    geneltoplaml = p.tutar.geneltoplaml;
+    Button1 = p.Button1;
+    Button2 = p.Button2;
     connect(Button1, &QPushButton::clicked, this, &QDialog::close);
     connect(Button2, &QPushButton::clicked, this, &Tayrinti_siparis::Button2Click);
-    auto* dugmeler = new QVBoxLayout;
-    dugmeler->addWidget(Button1);
-    dugmeler->addWidget(Button2);
-    h->addLayout(dugmeler);
-    return panel;
+    return p.panel;
 }
 
 bool Tayrinti_siparis::Yukle(remote::ServerConnection& bagc, const remote::TSonucBilgisi& sbilgi,
@@ -180,23 +119,7 @@ bool Tayrinti_siparis::Yukle(remote::ServerConnection& bagc, const remote::TSonu
 }
 
 void Tayrinti_siparis::SepetHesapla() {
-    std::vector<money::ToplamSatiri> satirlar;
-    if (sepet.isActive()) {
-        const int tutar = sepet.columnIndex(u"TUTAR");
-        const int ind = sepet.columnIndex(u"INDIRIMTUTAR");
-        const int kdv = sepet.columnIndex(u"KDV");
-        const auto alan = [this](int r, int c) { return c < 0 ? 0.0 : sepet.toDouble(r, c); };
-        for (int r = 0; r < sepet.rowCount(); ++r)
-            satirlar.push_back({alan(r, tutar), alan(r, ind), alan(r, kdv)});
-    }
-    const money::Toplamlar t = money::ToplamlariHesapla(satirlar);
-    const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
-    aratoplaml->setText(para(t.brut));
-    indiriml->setText(para(t.indirim));
-    nettutarl->setText(para(t.net));
-    vergil->setText(para(t.vergi));
-    // At least two whole digits: 7,08 shows as 07,08.
-    geneltoplaml->setText(platform::formatFloat(u"#,###,##00.00", t.genel));
+    TutarYaz(sepet, {aratoplaml, indiriml, nettutarl, vergil, geneltoplaml});
     DipYaz(asagi, etiketler);
     DipPencereBoyutla(this);
 }
@@ -212,15 +135,7 @@ void Tayrinti_siparis::resizeEvent(QResizeEvent* e) {
 }
 
 void Tayrinti_siparis::Button2Click() {
-    const QString ad = platform::askXlsFileName(this);
-    if (ad.isEmpty())
-        return;
-    try {
-        platform::exportGridToXls(*cxGridDBTableView1, ad);
-    } catch (const std::exception& e) {
-        common::MesajKutusu(QString::fromUtf8(e.what()), common::MesajTuru::Hata, QMessageBox::Ok,
-                            2);
-    }
+    common::ExcelKaydet(this, *cxGridDBTableView1);
 }
 
 }  // namespace kv::account

@@ -9,6 +9,7 @@
 #include "account/BakiyeKolonlari.h"
 #include "common/CagriKaliplari.h"
 #include "common/ExcelKaydet.h"
+#include "common/Kolonlar.h"
 #include "common/Tablolar.h"
 #include "remote/TServerMethods1Client.h"
 
@@ -27,15 +28,7 @@ Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setColumns(bakiyeKolonlari());
     bakiyeKolonlariniUygula(*cxGridDBTableView1, bilgi.MusteriTipi());
-    const auto ozet = [this](const char* alan, platform::GridSummary::Kind tur, const char* resim) {
-        cxGridDBTableView1->setFooterSummary(
-            cxGridDBTableView1->gridModel()->columnOf(QString::fromLatin1(alan)),
-            {tur, QString::fromLatin1(resim)});
-    };
-    ozet("VERILISTARIHI", platform::GridSummary::Kind::Count, "");
-    ozet("MIKTAR", platform::GridSummary::Kind::Sum, common::kParaBicimi);
-    ozet("KALAN", platform::GridSummary::Kind::Sum, common::kParaBicimi);
-    cxGridDBTableView1->setFooterVisible(true);
+    common::altToplamlar(*cxGridDBTableView1, "VERILISTARIHI", {"MIKTAR", "KALAN"});
     cxGridDBTableView1->installEventFilter(this);
 
     auto* panel = new QWidget(this);

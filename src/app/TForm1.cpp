@@ -22,6 +22,7 @@
 
 #include "account/CariEkstre.h"
 #include "account/OncekiSiparisler.h"
+#include "account/Tbakiyesiparisler.h"
 #include "account/Ttumsiparisler.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
@@ -30,6 +31,7 @@
 #include "catalogue/StokListesi.h"
 #include "common/BaglantiKur.h"
 #include "common/CagriKaliplari.h"
+#include "common/DurumAciklamasi.h"
 #include "common/MesajKutusu.h"
 #include "communication/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
@@ -313,6 +315,10 @@ void TForm1::buildTabs() {
             oncekiSiparisler->Yukle();
         if (sayfa == sccariekstre)
             cariEkstre->Yukle();
+        if (sayfa == sTabbakiyeler)
+            sTabbakiyelerShow();
+        else
+            sTabbakiyelerHide();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -359,6 +365,27 @@ void TForm1::StokSiparisleriAc(int stokno) {
         account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, stokno);
 }
 
+void TForm1::BakiyelerAc() {
+    account::Tbakiyesiparisler::Ac(this, *bagc_, sbilgi_);
+}
+
+void TForm1::sTabbakiyelerShow() {
+    sTabbakiyelerHide();
+    auto* w = new account::Tbakiyesiparisler(*bagc_, sbilgi_,
+                                             account::Tbakiyesiparisler::Yer::Sekme, sTabbakiyeler);
+    w->setWindowFlags(Qt::Widget);
+    w->Button1->hide();
+    sTabbakiyeler->layout()->addWidget(w);
+    benimbakiyesiparisler = w;
+    w->show();
+    w->BakiyeAlalim();
+}
+
+void TForm1::sTabbakiyelerHide() {
+    if (benimbakiyesiparisler)
+        delete benimbakiyesiparisler.data();
+}
+
 void TForm1::buildAccountHistory() {
     account::OncekiSiparisler::Baglam ob;
     ob.sekmeler = sPageControl1;
@@ -370,8 +397,14 @@ void TForm1::buildAccountHistory() {
     oncekiSiparisler = new account::OncekiSiparisler(std::move(ob), sonceki);
     l->addWidget(oncekiSiparisler);
     oncekiSiparisler->T1->setEnabled(true);
+    oncekiSiparisler->SipariBakiyeleriniz1->setEnabled(true);
     connect(oncekiSiparisler, &account::OncekiSiparisler::tumSiparislerIstendi, this,
             &TForm1::TumSiparislerAc);
+    connect(oncekiSiparisler, &account::OncekiSiparisler::bakiyelerIstendi, this,
+            &TForm1::BakiyelerAc);
+    connect(stokListesi, &catalogue::StokListesi::bakiyelerIstendi, this, &TForm1::BakiyelerAc);
+    auto* bl = new QVBoxLayout(sTabbakiyeler);
+    bl->setContentsMargins(0, 0, 0, 0);
 }
 
 void TForm1::buildStatement() {
@@ -386,32 +419,8 @@ void TForm1::buildStatement() {
 }
 
 void TForm1::buildLegend(QFrame* panel) {
-    auto* h = new QHBoxLayout(panel);
-    h->setContentsMargins(20, 0, 20, 0);
-    h->setSpacing(2);
-    QFont f = platform::uiFont(11, true);
-    const QString colour =
-        QStringLiteral("color: #%1;").arg(kLegendColour, 6, 16, QLatin1Char('0'));
-    auto label = [&](const QString& text) {
-        auto* l = new QLabel(text, panel);
-        l->setFont(f);
-        l->setStyleSheet(colour);
-        h->addWidget(l);
-    };
-    label(QStringLiteral("Durum Açıklaması:    "));
-    const std::pair<const char*, const char*> items[] = {
-        {"durum-mevcut", " Stok mevcut  "}, {"durum-telefon", " Telefon Açınız  "},
-        {"durum-yolda", " Yolda  "},        {"durum-tedarik", " Tedarik Sürecinde "},
-        {"durum-ozel", " Özel Sipariş  "},  {"durum-yok", " Yok  "},
-    };
-    for (const auto& [icon, text] : items) {
-        auto* pic = new QLabel(panel);
-        pic->setPixmap(
-            svgPixmap(QStringLiteral(":/platform/%1.svg").arg(QLatin1String(icon)), QSize(16, 16)));
-        h->addWidget(pic);
-        label(QString::fromUtf8(text));
-    }
-    h->addStretch(1);
+    common::DurumAciklamasiKur(
+        panel, 16, QStringLiteral("color: #%1;").arg(kLegendColour, 6, 16, QLatin1Char('0')));
 }
 
 void TForm1::buildMenu() {

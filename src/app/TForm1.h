@@ -30,6 +30,7 @@ class Sepet;
 namespace kv::account {
 class OncekiSiparisler;
 class CariEkstre;
+class Tbakiyesiparisler;
 }  // namespace kv::account
 
 namespace kv::app {
@@ -66,6 +67,12 @@ class TForm1 : public QMainWindow {
     // those of one stock item ("Siparişleri Göster" of the stock list).
     void TumSiparislerAc();
     void StokSiparisleriAc(int stokno);
+    // "Sipariş Bakiyeleriniz": the account's open balances modally.
+    void BakiyelerAc();
+    // The tab "Bakiyeler": the balances window is built and loaded each time the tab is shown
+    // and freed when another tab is.
+    void sTabbakiyelerShow();
+    void sTabbakiyelerHide();
 
     // Controls, named as on screen.
     QLabel* kullanicilbl = nullptr;
@@ -107,6 +114,7 @@ class TForm1 : public QMainWindow {
     basket::Sepet* sepet = nullptr;
     account::OncekiSiparisler* oncekiSiparisler = nullptr;
     account::CariEkstre* cariEkstre = nullptr;
+    QPointer<account::Tbakiyesiparisler> benimbakiyesiparisler;
     SepetIslemleri* sepetIslemleri = nullptr;
 
   protected:

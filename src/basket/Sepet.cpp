@@ -68,15 +68,7 @@ Sepet::Sepet(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std::move(bag
     cxGrid3DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     kolonlariKur();
     // Footer: the number of lines, the quantities and the net amounts of every line.
-    const auto ozet = [this](const char* alan, platform::GridSummary::Kind tur, const char* resim) {
-        cxGrid3DBTableView1->setFooterSummary(
-            cxGrid3DBTableView1->gridModel()->columnOf(QString::fromLatin1(alan)),
-            {tur, QString::fromLatin1(resim)});
-    };
-    ozet("VERILISTARIHI", platform::GridSummary::Kind::Count, "");
-    ozet("MIKTAR", platform::GridSummary::Kind::Sum, "#,###,##0.00");
-    ozet("NETTUTAR", platform::GridSummary::Kind::Sum, "#,###,##0.00");
-    cxGrid3DBTableView1->setFooterVisible(true);
+    common::altToplamlar(*cxGrid3DBTableView1, "VERILISTARIHI", {"MIKTAR", "NETTUTAR"});
 
     popsepet = new QMenu(this);
     popsepet->setObjectName(QStringLiteral("popsepet"));

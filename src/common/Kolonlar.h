@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QIcon>
 
+#include "common/Tablolar.h"
 #include "platform/widgets/DataGrid.h"
 
 namespace kv::common {
@@ -42,6 +43,18 @@ inline platform::GridColumn kolon(const char* field, const char* caption, bool s
                                    : platform::GridColumn::Display::Pictures;
     c.pictures = std::move(pictures);
     return c;
+}
+
+// Shows the grid's footer with the number of rows under the column `sayilan` and the sums of
+// the `toplananlar` columns in the money format.
+inline void altToplamlar(platform::DataGrid& grid, const char* sayilan,
+                         std::initializer_list<const char*> toplananlar) {
+    grid.setFooterSummary(QString::fromLatin1(sayilan), {platform::GridSummary::Kind::Count, {}});
+    for (const char* alan : toplananlar) {
+        grid.setFooterSummary(QString::fromLatin1(alan),
+                              {platform::GridSummary::Kind::Sum, QString::fromLatin1(kParaBicimi)});
+    }
+    grid.setFooterVisible(true);
 }
 
 }  // namespace kv::common

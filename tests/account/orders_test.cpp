@@ -96,8 +96,8 @@ TEST_F(PreviousOrders, TheTabListsTheAccountsOrdersAndTheSellerNoteOnlyForRepres
         if (c.sees)
             EXPECT_EQ(g->columnWidth(not_), 200);
         EXPECT_EQ(g->columnWidth(g->gridModel()->columnOf(QStringLiteral("ALANNOTU"))), 200);
-        // The open balances are not built yet; "Tüm Siparişler" opens the order movements.
-        EXPECT_FALSE(o.SipariBakiyeleriniz1->isEnabled());
+        // The main window wires the open balances and the order movements.
+        EXPECT_TRUE(o.SipariBakiyeleriniz1->isEnabled());
         EXPECT_TRUE(o.T1->isEnabled());
 
         // The newest order's detail: its lines, its status and the seller note block only for

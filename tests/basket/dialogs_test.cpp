@@ -4,9 +4,9 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "basket/Tbakiyedegistir.h"
-#include "basket/Tfiyatdegistir.h"
 #include "catalogue/Tstokayarinti.h"
+#include "common/Tbakiyedegistir.h"
+#include "common/Tfiyatdegistir.h"
 #include "platform/MemTable.h"
 #include "platform/widgets/AmountEdit.h"
 #include "remote/TableJson.h"
@@ -160,7 +160,7 @@ TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {
                  {"abc", "10", "00,00", "00,00"},
                  {"1000", "150", "00,00", "00,00"}};  // the rate is kept within 0 to 100
     for (const Case& c : cases) {
-        basket::Tfiyatdegistir d(nullptr);
+        common::Tfiyatdegistir d(nullptr);
         EXPECT_EQ(d.LBLNET->text(), QStringLiteral("Net Fiyat:")) << "nothing computed on opening";
         d.show();
         retype(d._fiyat, QString::fromUtf8(c.price));
@@ -171,7 +171,7 @@ TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {
 }
 
 TEST(EditDialogs, PriceDialogShowsTheVatOfTheLinesRate) {
-    basket::Tfiyatdegistir d(nullptr);
+    common::Tfiyatdegistir d(nullptr);
     d.kdvoran = 20;
     d.show();
     retype(d._fiyat, QStringLiteral("200"));
@@ -200,7 +200,7 @@ TEST(EditDialogs, PriceDialogRefusesTextThatIsNotANumber) {
         {"1.250,50 TL", "12.5", nullptr, 1250.5, 12.5},
     };
     for (const Case& c : cases) {
-        basket::Tfiyatdegistir d(nullptr);
+        common::Tfiyatdegistir d(nullptr);
         d.show();
         retype(d._fiyat, QString::fromUtf8(c.price));
         retype(d._iskonto, QString::fromUtf8(c.rate));
@@ -223,7 +223,7 @@ TEST(EditDialogs, PriceDialogRefusesTextThatIsNotANumber) {
 
 TEST(EditDialogs, BalanceDialogClosesOnlyAboveZero) {
     test::DialogWatcher watcher(QStringLiteral("Tamam"));
-    basket::Tbakiyedegistir d(nullptr);
+    common::Tbakiyedegistir d(nullptr);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     d.adet->selectAll();

@@ -61,7 +61,8 @@ QString accountData(const test::TestServer& server) {
         "verenid FROM sepet UNION ALL SELECT 'siparis', sirano, carino, verenid, aciklama, 0, 0, "
         "0, 0 FROM siparisler UNION ALL SELECT 'silinen', id, carino, sepetsirano, silen, 0, 0, "
         "0, 0 FROM sepet_silinenler UNION ALL SELECT 'satir', sirano, siparisno, stokno, miktar, "
-        "bakiye, birimfiyat_kr, indirim1_onbinde, 0 FROM siparis_satirlari UNION ALL SELECT 'cikis', count(*), 0, 0, 0, 0, 0, 0, 0 "
+        "bakiye, birimfiyat_kr, indirim1_onbinde, 0 FROM siparis_satirlari UNION ALL SELECT "
+        "'cikis', count(*), 0, 0, 0, 0, 0, 0, 0 "
         "FROM oturum_kayitlari WHERE olay = 'cikis' ORDER BY 1, 2"));
 }
 
@@ -129,8 +130,9 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
             .toStdString();
     };
     const std::string barkod =
-        server.query(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1")
-                         .arg(QString::fromStdString(item)))
+        server
+            .query(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1")
+                       .arg(QString::fromStdString(item)))
             .toStdString();
     const auto balance = [&](int carino, const std::string& satir, const char* adet,
                              const char* bakiye) {
@@ -175,10 +177,12 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"OncekiSiparisler2", "1001", "1002", ""},
         {"SiparisAyrintisi", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
         {"SiparisAytintisiDip", "1001," + ownOrder, "1002," + victimsOrder, "1001," + victimsOrder},
+        // The balances window names the order only (account 0).
+        {"SiparisAytintisiDip", "0," + ownOrder, "0," + victimsOrder, ""},
         // Balances: a line of another account is refused with the own login record too.
         {"BakiyelerVer", "1001", "1002", ""},
-        {"BakiyeDegistir", balance(kDemo, ownLine, "1", "1"), balance(kSahin, victimsLine, "1", "1"),
-         balance(kDemo, victimsLine, "1", "1")},
+        {"BakiyeDegistir", balance(kDemo, ownLine, "1", "1"),
+         balance(kSahin, victimsLine, "1", "1"), balance(kDemo, victimsLine, "1", "1")},
         {"BakiyeDuzenle", balance(kDemo, ownLine, "2", "1"), balance(kSahin, victimsLine, "2", "2"),
          balance(kDemo, victimsLine, "2", "2")},
     };

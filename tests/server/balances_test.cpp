@@ -22,7 +22,8 @@ class Balances : public test::OrderFixture {
         signInAs(test::kRep2Workstation);
     }
     QString barkod(int stokno) const {
-        return server.query(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1").arg(stokno));
+        return server.query(
+            QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1").arg(stokno));
     }
     // The three changes as the balances window sends them.
     qint32 sil(int carino, int stokno, int satir, double adet, double bakiye, const QString& b) {
@@ -32,7 +33,8 @@ class Balances : public test::OrderFixture {
         return proxy->BakiyeDegistir(login(carino), stokno, satir, satir, yeni, yeni, b);
     }
     qint32 fiyat(int carino, int satir, double miktar, const QString& b, double f, double ind) {
-        return proxy->BakiyeFiyatDegistir(login(carino), 0, satir, satir, miktar, miktar, b, f, ind);
+        return proxy->BakiyeFiyatDegistir(login(carino), 0, satir, satir, miktar, miktar, b, f,
+                                          ind);
     }
     // Every order line, every order's status and the number of recorded changes.
     QString state() const {
@@ -91,8 +93,7 @@ TEST_F(Balances, EachChangeAndWhatItDoesToTheLineAndTheOrder) {
     EXPECT_EQ(satirim(), QStringLiteral("14|2|12|90|100|0|1260|0|90|1260"));
     const platform::MemTable& t = proxy->BakiyelerVer(kAccount);
     const double kdv = t.toDouble(0, t.columnIndex(u"KDV"));
-    EXPECT_DOUBLE_EQ(t.toDouble(0, t.columnIndex(u"VERGITUTARI")),
-                     std::round(1260 * kdv) / 100);
+    EXPECT_DOUBLE_EQ(t.toDouble(0, t.columnIndex(u"VERGITUTARI")), std::round(1260 * kdv) / 100);
 
     // A delete needs the balance the window showed; then the line is closed and the order,
     // of which something went out, is delivered.
@@ -103,8 +104,8 @@ TEST_F(Balances, EachChangeAndWhatItDoesToTheLineAndTheOrder) {
     EXPECT_EQ(server.query(QStringLiteral("SELECT group_concat(tur || ':' || kullanici) FROM "
                                           "(SELECT * FROM bakiye_degisiklikleri ORDER BY id)")),
               QStringLiteral("miktar:%1,miktar:%1,fiyat:%1,fiyat:%1,sil:%1")
-                  .arg(server.query(QStringLiteral(
-                      "SELECT sirano FROM kullanicilar WHERE adi = 'TEMSILCI2'"))));
+                  .arg(server.query(
+                      QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = 'TEMSILCI2'"))));
 
     // The delivered quantity is invoiced at the line's new price.
     QString evrak;
@@ -114,9 +115,9 @@ TEST_F(Balances, EachChangeAndWhatItDoesToTheLineAndTheOrder) {
                  &code);
     ASSERT_EQ(code, 0);
     EXPECT_EQ(server.query(QStringLiteral(
-                  "SELECT miktar || '/' || birimfiyat_kr FROM fatura_satirlari WHERE "
-                  "siparis_satirno = %1")
-                  .arg(satir)),
+                               "SELECT miktar || '/' || birimfiyat_kr FROM fatura_satirlari WHERE "
+                               "siparis_satirno = %1")
+                               .arg(satir)),
               QStringLiteral("2.0/9000"));
 }
 
@@ -124,7 +125,8 @@ TEST_F(Balances, TheLastOpenQuantityClosedBeforeAnythingWentOutCancelsTheOrder) 
     order(kAccount, {{item[0], 3, 100, 0}, {item[1], 1, 50, 0}});
     const QString b0 = barkod(item[0]), b1 = barkod(item[1]);
     EXPECT_EQ(sil(kAccount, item[0], line(kAccount, 0, item[0]).toInt(), 3, 3, b0), 1);
-    EXPECT_EQ(server.query(QStringLiteral("SELECT durum FROM siparisler")), QStringLiteral("Alındı"));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT durum FROM siparisler")),
+              QStringLiteral("Alındı"));
     EXPECT_EQ(sil(kAccount, item[1], line(kAccount, 0, item[1]).toInt(), 1, 1, b1), 1);
     EXPECT_EQ(server.query(QStringLiteral(
                   "SELECT o.durum || ',' || (SELECT group_concat(durum) FROM (SELECT durum FROM "
@@ -154,8 +156,10 @@ TEST_F(Balances, ARefusedChangeChangesNothing) {
         {"a line of another account the caller serves",
          [&] { degistir(kAccount, item[0], baska, 2, b); }},
         {"no such line", [&] { degistir(kAccount, item[0], 999999, 2, b); }},
-        {"a line with nothing open", [&] { degistir(kAccount, item[1], teslim, 1, barkod(item[1])); }},
-        {"delete with a balance that is not the line's", [&] { sil(kAccount, item[0], satir, 10, 9, b); }},
+        {"a line with nothing open",
+         [&] { degistir(kAccount, item[1], teslim, 1, barkod(item[1])); }},
+        {"delete with a balance that is not the line's",
+         [&] { sil(kAccount, item[0], satir, 10, 9, b); }},
         {"balance 0", [&] { degistir(kAccount, item[0], satir, 0, b); }},
         {"balance finer than hundredths", [&] { degistir(kAccount, item[0], satir, 0.001, b); }},
         {"negative balance", [&] { degistir(kAccount, item[0], satir, -1, b); }},

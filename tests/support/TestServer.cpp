@@ -160,6 +160,21 @@ QString TestServer::query(const QString& sql) const {
     return rows.join(QLatin1Char('\n'));
 }
 
+void TestServer::exec(const QString& sql) const {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbPath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, 10000);
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            ADD_FAILURE() << "exec failed: " << (error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+    } else {
+        ADD_FAILURE() << "cannot open " << dbPath().toStdString();
+    }
+    sqlite3_close(db);
+}
+
 TestEnvironment::TestEnvironment() {
     QDir(dir_.path()).mkpath(QStringLiteral("veri"));
     QDir(dir_.path()).mkpath(QStringLiteral("belgeler"));

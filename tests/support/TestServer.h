@@ -49,6 +49,9 @@ class TestServer {
     QString admin(const QStringList& args, int* exitCode = nullptr) const;
     // A read-only SQL query on the database: rows joined by "\n", columns by "|".
     QString query(const QString& sql) const;
+    // Writes to the database behind the server's back (what no method or command sets, such
+    // as the distributor's message on an order); a failure fails the test.
+    void exec(const QString& sql) const;
 
   private:
     QTemporaryDir dir_;

@@ -75,6 +75,10 @@ class DataGrid : public QTableView {
     void setFooterVisible(bool on);
     bool footerVisible() const { return footerOn_; }
     void setFooterSummary(int column, Summary summary);
+    // The same by the column's field name (or caption); nothing for a name no column has.
+    void setFooterSummary(const QString& field, Summary summary) {
+        setFooterSummary(model_->columnOf(field), std::move(summary));
+    }
     QString footerText(int column) const;
 
     // ---- Column chooser

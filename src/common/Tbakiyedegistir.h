@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace kv::basket {
+namespace kv::common {
 
 class Tbakiyedegistir : public QDialog {
     Q_OBJECT
@@ -41,4 +41,4 @@ class Tbakiyedegistir : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-}  // namespace kv::basket
+}  // namespace kv::common

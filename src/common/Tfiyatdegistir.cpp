@@ -1,4 +1,4 @@
-#include "basket/Tfiyatdegistir.h"
+#include "common/Tfiyatdegistir.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -15,7 +15,7 @@
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/WindowPlacement.h"
 
-namespace kv::basket {
+namespace kv::common {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool Tfiyatdegistir::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-}  // namespace kv::basket
+}  // namespace kv::common

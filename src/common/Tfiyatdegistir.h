@@ -14,7 +14,7 @@ namespace kv::platform {
 class AmountEdit;
 }
 
-namespace kv::basket {
+namespace kv::common {
 
 class Tfiyatdegistir : public QDialog {
     Q_OBJECT
@@ -44,4 +44,4 @@ class Tfiyatdegistir : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 };
 
-}  // namespace kv::basket
+}  // namespace kv::common

@@ -1,4 +1,4 @@
-#include "basket/Tbakiyedegistir.h"
+#include "common/Tbakiyedegistir.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include "platform/widgets/DialogButtons.h"
 #include "platform/widgets/WindowPlacement.h"
 
-namespace kv::basket {
+namespace kv::common {
 
 Tbakiyedegistir::Tbakiyedegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
     setObjectName(QStringLiteral("Tbakiyedegistir"));
@@ -110,4 +110,4 @@ bool Tbakiyedegistir::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-}  // namespace kv::basket
+}  // namespace kv::common
