@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "account/EkstreGrafigi.h"
 #include "account/EkstreHesabi.h"
 #include "account/Tayrinti_fatura.h"
 #include "account/Tayrinti_tahsilat.h"
@@ -57,9 +58,16 @@ CariEkstre::CariEkstre(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std
     connect(cxGridDBTableView4, &platform::DataGrid::rowDoubleClicked, this,
             [this](int) { H1Click(); });
 
+    // The balance over time follows the rows the header filters leave.
+    grafik = new EkstreGrafigi(this);
+    connect(cxGridDBTableView4, &platform::DataGrid::filtersChanged, this,
+            [this] { grafik->Ciz(*cxGridDBTableView4, EKSTRE); });
+
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(cxGridDBTableView4);
+    v->setSpacing(0);
+    v->addWidget(grafik);
+    v->addWidget(cxGridDBTableView4, 1);
 }
 
 void CariEkstre::kolonlariKur() {
@@ -124,6 +132,7 @@ void CariEkstre::Yukle() {
         },
         [this](bool) {
             KolonBoyutla();
+            grafik->Ciz(*cxGridDBTableView4, EKSTRE);
             emit yuklendi();
         });
 }

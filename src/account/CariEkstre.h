@@ -1,6 +1,7 @@
-// The "Cari Ekstre" tab: the account's movements with the running balance and its letter,
-// a footer with the debit and credit totals of the rows shown, their difference and its
-// letter, and from a movement its document: an invoice or a collection.
+// The "Cari Ekstre" tab: a chart of the running balance over time, the account's movements
+// with the running balance and its letter, a footer with the debit and credit totals of the
+// rows shown, their difference and its letter, and from a movement its document: an invoice
+// or a collection.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +16,8 @@ class QLabel;
 class QMenu;
 
 namespace kv::account {
+
+class EkstreGrafigi;
 
 class CariEkstre : public QWidget {
     Q_OBJECT
@@ -38,6 +41,7 @@ class CariEkstre : public QWidget {
 
     platform::MemTable EKSTRE;
     platform::DataGrid* cxGridDBTableView4;
+    EkstreGrafigi* grafik;
     QMenu* popekstre;
     QAction* H1;
 

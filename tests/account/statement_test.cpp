@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "account/CariEkstre.h"
+#include "account/EkstreGrafigi.h"
 #include "account/EkstreHesabi.h"
 #include "account/Tayrinti_fatura.h"
 #include "account/Tayrinti_tahsilat.h"
@@ -175,6 +176,13 @@ TEST_F(StatementTab, LoadsOnShowWithBalancesAndFooterThatFollowTheFilter) {
     EXPECT_EQ(footer(e, "ALACAK"), para(alacak));
     EXPECT_EQ(footer(e, "BAKIYE"), para(borc - alacak));
     EXPECT_EQ(footer(e, "D"), borc > alacak ? "B" : "A");
+    // The chart: a point for every movement, the last at the account's balance.
+    QList<QPointF> points = e.grafik->noktalar();
+    ASSERT_EQ(points.size(), e.EKSTRE.rowCount());
+    EXPECT_EQ(points.last().y(), money::Yuvarla(borc - alacak));
+    EXPECT_EQ(
+        QDateTime::fromMSecsSinceEpoch(qint64(points.last().x())).date(),
+        platform::dateTimeFromDays(e.EKSTRE.toDouble(last, e.EKSTRE.columnIndex(u"TARIH"))).date());
 
     // Only the collections: the footer's difference is theirs, the rows' balances stay.
     const QString before = e.EKSTRE.displayText(last, e.EKSTRE.columnIndex(u"BAKIYE"));
@@ -186,8 +194,16 @@ TEST_F(StatementTab, LoadsOnShowWithBalancesAndFooterThatFollowTheFilter) {
     EXPECT_EQ(footer(e, "D"), "A");
     EXPECT_EQ(footer(e, "BAKIYE"), "-" + footer(e, "ALACAK"));
     EXPECT_EQ(e.EKSTRE.displayText(last, e.EKSTRE.columnIndex(u"BAKIYE")), before);
+    // The chart follows the filter: only the collections' balances.
+    points = e.grafik->noktalar();
+    EXPECT_EQ(points.size(),
+              server
+                  .query(QStringLiteral("SELECT count(*) FROM cari_hareketler WHERE carino = "
+                                        "1001 AND tur = 'tahsilat'"))
+                  .toInt());
     g->clearFilters();
     EXPECT_EQ(footer(e, "BAKIYE"), para(borc - alacak));
+    EXPECT_EQ(e.grafik->noktalar().size(), e.EKSTRE.rowCount());
 }
 
 TEST_F(StatementTab, AnOverpaidAccountEndsOwedAndAFailedLoadSaysSo) {
