@@ -58,4 +58,27 @@ xvfb-run -a -s "-screen 0 1440x900x24" bash -c "
     import -window root '$out/siparis-onay.png'
     kill %1"
 
+# The account's history on 1440 x 900: the previous orders and one order's detail, the order
+# movements, the statement with its chart and an invoice, and the open balances.
+xvfb-run -a -s "-screen 0 1440x900x24" bash -c "
+    '$bin/kaveltrim-dornep' & sleep 2
+    xdotool type demo; xdotool key Return; xdotool type 1234; xdotool key Return; sleep 3
+    xdotool mousemove 293 180 click 1; sleep 2
+    import -window root '$out/onceki-siparisler.png'
+    xdotool mousemove 300 262 click --repeat 2 --delay 80 1; sleep 2
+    import -window root '$out/siparis-ayrintisi.png'
+    xdotool key Escape; sleep 1
+    xdotool mousemove 300 262 click 3; sleep 1
+    xdotool key Down Down Down Return; sleep 2
+    import -window root '$out/siparis-hareketleri.png'
+    xdotool key Escape; sleep 1
+    xdotool mousemove 404 180 click 1; sleep 2
+    import -window root '$out/cari-ekstre.png'
+    xdotool mousemove 300 485 click --repeat 2 --delay 80 1; sleep 2
+    import -window root '$out/evrak-ayrintisi.png'
+    xdotool key Escape; sleep 1
+    xdotool mousemove 843 180 click 1; sleep 2
+    import -window root '$out/bakiyeler.png'
+    kill %1"
+
 ls "$out"

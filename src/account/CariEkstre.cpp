@@ -1,7 +1,7 @@
 #include "account/CariEkstre.h"
 
+#include <QEvent>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -46,6 +46,7 @@ CariEkstre::CariEkstre(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std
     cxGridDBTableView4->setFilterButtonsEnabled(true);
     kolonlariKur();
     cxGridDBTableView4->setFooterVisible(true);
+    cxGridDBTableView4->viewport()->installEventFilter(this);
 
     popekstre = new QMenu(this);
     popekstre->setObjectName(QStringLiteral("popekstre"));
@@ -104,13 +105,16 @@ void CariEkstre::kolonlariKur() {
 }
 
 void CariEkstre::KolonBoyutla() {
-    cxGridDBTableView4->fitColumnsByWeight(cxGridDBTableView4->viewport()->width());
+    cxGridDBTableView4->fitColumnsInProportion(cxGridDBTableView4->viewport()->width());
 }
 
-void CariEkstre::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (cxGridDBTableView4->isEnabled())
+// The viewport's width changes with the window and when the vertical scroll bar comes or
+// goes: the columns follow it.
+bool CariEkstre::eventFilter(QObject* o, QEvent* e) {
+    if (o == cxGridDBTableView4->viewport() && e->type() == QEvent::Resize &&
+        cxGridDBTableView4->isEnabled())
         KolonBoyutla();
+    return QWidget::eventFilter(o, e);
 }
 
 void CariEkstre::Yukle() {

@@ -50,7 +50,7 @@ class CariEkstre : public QWidget {
     void yuklendi();
 
   protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
     void kolonlariKur();

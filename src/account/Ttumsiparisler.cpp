@@ -29,7 +29,7 @@ Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
     cxGridDBTableView1->setColumns(bakiyeKolonlari());
     bakiyeKolonlariniUygula(*cxGridDBTableView1, bilgi.MusteriTipi());
     common::altToplamlar(*cxGridDBTableView1, "VERILISTARIHI", {"MIKTAR", "KALAN"});
-    cxGridDBTableView1->installEventFilter(this);
+    cxGridDBTableView1->viewport()->installEventFilter(this);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("altpanel"));
@@ -42,7 +42,7 @@ Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
     h->setContentsMargins(4, 4, 4, 4);
     h->addStretch(1);
     for (QPushButton* b : {Button2, Button1}) {
-        b->setFixedSize(100, 60);
+        b->setFixedSize(120, 60);
         b->setAutoDefault(false);
         h->addWidget(b);
     }
@@ -91,8 +91,10 @@ void Ttumsiparisler::ExcelKaydet() {
 }
 
 // The columns share the grid's width by weight, so that all of them fit without scrolling.
+// The viewport's own resizes are the ones to follow: the grid's come before its viewport has
+// its new width.
 bool Ttumsiparisler::eventFilter(QObject* o, QEvent* e) {
-    if (o == cxGridDBTableView1 && e->type() == QEvent::Resize)
+    if (o == cxGridDBTableView1->viewport() && e->type() == QEvent::Resize)
         cxGridDBTableView1->fitColumnsByWeight(cxGridDBTableView1->viewport()->width());
     return QDialog::eventFilter(o, e);
 }

@@ -41,7 +41,7 @@ class Ttumsiparisler : public QDialog {
     QPushButton* Button2;  // "Excel Kaydet"
 
   protected:
-    // Whenever the grid changes size its columns are fitted to its width again.
+    // Whenever the grid's viewport changes size the columns are fitted to its width again.
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:

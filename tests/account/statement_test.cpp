@@ -176,6 +176,20 @@ TEST_F(StatementTab, LoadsOnShowWithBalancesAndFooterThatFollowTheFilter) {
     EXPECT_EQ(footer(e, "ALACAK"), para(alacak));
     EXPECT_EQ(footer(e, "BAKIYE"), para(borc - alacak));
     EXPECT_EQ(footer(e, "D"), borc > alacak ? "B" : "A");
+    // The columns share the grid's whole width in the proportions of their design widths,
+    // also when the grid is narrower than those widths together.
+    {
+        platform::DataGrid* g = e.cxGridDBTableView4;
+        int sum = 0;
+        for (int c = 0; c < g->gridModel()->columns().size(); ++c) {
+            if (g->isColumnHidden(c))
+                continue;
+            EXPECT_GT(g->columnWidth(c), 20) << c;
+            sum += g->columnWidth(c);
+        }
+        EXPECT_EQ(sum, g->viewport()->width());
+        EXPECT_LT(sum, 1410);
+    }
     // The chart: a point for every movement, the last at the account's balance.
     QList<QPointF> points = e.grafik->noktalar();
     ASSERT_EQ(points.size(), e.EKSTRE.rowCount());

@@ -39,6 +39,9 @@ struct Seen {
     QStringList offered;  // fields the column chooser offers
     QStringList lines;    // IDNO, STOK_STOKNO, MIKTAR, TESLIMEDILEN, KALAN of every row
     QStringList footer;   // the footer of "Sipariş Tarihi", "Miktar" and "Kalan Bakiye"
+    int narrowest = -1;   // the narrowest shown column's width
+    int widths = 0;       // the shown columns' widths together
+    int viewport = 0;     // the grid's viewport width
 };
 
 class AllOrders : public test::ServerTest {
@@ -97,9 +100,14 @@ class AllOrders : public test::ServerTest {
             seen.stokno = p->stokno();
             seen.title = p->windowTitle();
             for (int c = 0; c < g->gridModel()->columns().size(); ++c) {
-                if (!g->isColumnHidden(c))
-                    seen.shown << g->gridModel()->columns().at(c).field;
+                if (g->isColumnHidden(c))
+                    continue;
+                seen.shown << g->gridModel()->columns().at(c).field;
+                const int w = g->columnWidth(c);
+                seen.narrowest = seen.narrowest < 0 ? w : std::min(seen.narrowest, w);
+                seen.widths += w;
             }
+            seen.viewport = g->viewport()->width();
             for (int c : g->chooserColumns())
                 seen.offered << g->gridModel()->columns().at(c).field;
             const platform::MemTable& t = p->bakiyesepet;
@@ -144,6 +152,10 @@ TEST_F(AllOrders, EveryLineOfTheAccountWithTheBalancesColumns) {
     EXPECT_EQ(seen.lines, QStringList({b + "|" + i0 + "|5|0|5", a + "|" + i0 + "|3|2|1",
                                        a + "|" + i1 + "|2|0|2"}));
     EXPECT_EQ(seen.footer, QStringList({QStringLiteral("3"), money(10), money(8)}));
+    // The columns share the shown window's width by weight: all in view, none squeezed.
+    EXPECT_GT(seen.narrowest, 30);
+    EXPECT_LE(seen.widths, seen.viewport);
+    EXPECT_GT(seen.widths, seen.viewport - 40);
     EXPECT_EQ(seen.shown,
               QStringList({"VERILISTARIHI", "BARKOD", "FINISHKOD", "OEMNO", "STOKADI", "MIKTAR",
                            "BIRIMFIYAT", "TUTAR", "INDIRIMORANI1", "NETBIRIMFIYAT", "KDV",

@@ -100,6 +100,25 @@ void DataGrid::fitColumnsByWeight(int availableWidth) {
     }
 }
 
+void DataGrid::fitColumnsInProportion(int availableWidth) {
+    qint64 sum = 0;
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        if (!isColumnHidden(i))
+            sum += model_->columns()[i].weight;
+    }
+    if (sum <= 0 || availableWidth <= 0)
+        return;
+    // Running totals, so the rounding never adds up to more or less than the width.
+    qint64 before = 0;
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const qint64 after = before + model_->columns()[i].weight;
+        setColumnWidth(i, int(after * availableWidth / sum - before * availableWidth / sum));
+        before = after;
+    }
+}
+
 int DataGrid::bestFitWidth(int column) const {
     if (column < 0 || column >= model_->columns().size())
         return 0;

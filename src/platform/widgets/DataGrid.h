@@ -45,6 +45,9 @@ class DataGrid : public QTableView {
     // Widths by weight: each visible column gets weight x the whole-number part of
     // (available width) / (sum of the visible weights).
     void fitColumnsByWeight(int availableWidth);
+    // Widths in proportion to the weights (design widths, say): the visible columns together
+    // take the whole available width, whatever it is.
+    void fitColumnsInProportion(int availableWidth);
     // Every visible column as wide as its caption and its widest value among the rows in
     // view and the first rows of the grid (a bounded sample, whatever the row count).
     void bestFit();
