@@ -19,7 +19,8 @@ src/communication     platform platform/widgets remote system common money
 src/catalogue         platform platform/widgets remote system common money
 src/basket            platform platform/widgets remote system common money
 src/account           platform platform/widgets remote system common money
-src/app               platform platform/widgets remote system money common communication catalogue basket account
+src/desk              platform platform/widgets remote system common money
+src/app               platform platform/widgets remote system money common communication catalogue basket account desk
 server                platform remote money
 '
 # The names an include can start with: the layer folders under src/.

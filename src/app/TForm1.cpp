@@ -24,6 +24,7 @@
 #include "account/OncekiSiparisler.h"
 #include "account/Tbakiyesiparisler.h"
 #include "account/Ttumsiparisler.h"
+#include "app/MasaAcici.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
 #include "basket/Sepet.h"
@@ -218,6 +219,7 @@ void TForm1::buildSearchBar(QFrame* panel) {
     musteritus = new QPushButton(QStringLiteral("Başka Cari Seç"), panel);
     musteritus->setObjectName(QStringLiteral("musteritus"));
     musteritus->hide();
+    connect(musteritus, &QPushButton::clicked, this, &TForm1::musteritusClick);
     h->addWidget(musteritus);
 
     gifstokara = waitImage(panel, "gifstokara");
@@ -363,6 +365,15 @@ void TForm1::StokSiparisleriAc(int stokno) {
     // Stock numbers are never 0; a row without one would otherwise ask for every item.
     if (stokno > 0)
         account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, stokno);
+}
+
+void TForm1::musteritusClick() {
+    MasaAc(this, *bagc_, sbilgi_);
+    // Whatever was chosen: the header, the basket and the stock list follow the account now
+    // in the login record.
+    AnaBilgiAl();
+    sepet->SepetYenile();
+    stokListesi->Bosalt();
 }
 
 void TForm1::BakiyelerAc() {

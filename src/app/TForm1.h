@@ -67,6 +67,9 @@ class TForm1 : public QMainWindow {
     // those of one stock item ("Siparişleri Göster" of the stock list).
     void TumSiparislerAc();
     void StokSiparisleriAc(int stokno);
+    // "Başka Cari Seç": the customer selection desk, then the header, basket and stock list
+    // of the account the login record names afterwards.
+    void musteritusClick();
     // "Sipariş Bakiyeleriniz": the account's open balances modally.
     void BakiyelerAc();
     // The tab "Bakiyeler": the balances window is built and loaded each time the tab is shown

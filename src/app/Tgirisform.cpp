@@ -1,5 +1,7 @@
 #include "app/Tgirisform.h"
 
+#include "app/MasaAcici.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -311,6 +313,13 @@ void Tgirisform::oturumAc(const Giris& giris) {
         [this, sonuc] {
             bekleGoster(false);
             if (sonuc->acildi) {
+                // Representatives work for a customer they choose first; without one the
+                // program ends.
+                const int tip = Bilgim->MusteriTipi();
+                if ((tip == 1 || tip == 2) && !MasaAc(this, *bagim, *Bilgim)) {
+                    platform::endProgram(0);
+                    return;
+                }
                 accept();
             } else {
                 girisiBirak(sonuc->ret);

@@ -276,6 +276,18 @@ void StokListesi::AramaBaslat() {
         });
 }
 
+void StokListesi::Bosalt() {
+    if (stok.isActive()) {
+        cxGrid1DBTableView1->gridModel()->detach();
+        stok.clear();
+        cxGrid1DBTableView1->gridModel()->attach();
+    }
+    baslikYaz(QStringLiteral("0=") + kBaslik);
+    b_.sekmeler->setCurrentWidget(parentWidget() ? parentWidget() : this);
+    b_.araedit->selectAll();
+    b_.araedit->setFocus();
+}
+
 void StokListesi::Temizle() {
     if (!b_.araedit->isEnabled())
         return;

@@ -51,6 +51,9 @@ class StokListesi : public QWidget {
     void AramaBaslat();
     // "Temizle".
     void Temizle();
+    // After the account changed: the list emptied (its prices were the old account's), the
+    // tab captioned "0=Stok Listesi" and shown, the search box's text selected and focused.
+    void Bosalt();
     // The wide or narrow layout and the widths by weight.
     void StokGridDuzenle();
     // Columns shown and offered by the user kind.

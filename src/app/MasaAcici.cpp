@@ -1,0 +1,16 @@
+#include "app/MasaAcici.h"
+
+#include "account/Tbakiyesiparisler.h"
+#include "desk/Tseccari.h"
+
+namespace kv::app {
+
+bool MasaAc(QWidget* sahip, remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim) {
+    desk::Tseccari masa(bag, bilgim, sahip);
+    masa.bakiyeleriAc = [&masa, &bag](const remote::TSonucBilgisi& kopya) {
+        account::Tbakiyesiparisler::Ac(&masa, bag, kopya, account::Tbakiyesiparisler::Yer::Masa);
+    };
+    return masa.Ac();
+}
+
+}  // namespace kv::app

@@ -1,0 +1,38 @@
+// Fetching one desk report: the server's PDF is saved as rapor<N>.pdf in the documents folder
+// (N the report number plus the account number; an older file of that name is deleted first)
+// and opened with the desktop's viewer for PDF files.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "remote/ServerConnection.h"
+#include "remote/baglantiu.h"
+
+namespace kv::desk {
+
+struct RaporIstegi {
+    int raporno = 0;
+    int carino = 0;
+    QString saticiadi;
+    QDate tarih1;
+    QDate tarih2;
+};
+
+// The report's file path for the request.
+QString RaporDosyasi(const RaporIstegi& istek);
+
+// Fetches, checks and saves the report on `bag` (opened and closed around the call), then
+// opens the file with the desktop's handler. Returns whether the file was saved. A call that
+// fails, an empty document or one whose length is not the size the server gave leaves no file
+// and says so in one short message; the viewer is not started then.
+bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
+             const RaporIstegi& istek);
+
+// For tests: the handler that opens a saved report in place of the desktop's (none: the
+// desktop's). Returns the previous one.
+using RaporAcici = std::function<void(const QString& dosya)>;
+RaporAcici setRaporAcici(RaporAcici acici);
+
+}  // namespace kv::desk

@@ -1,0 +1,105 @@
+// "Cari Seçimi": the representative's customer selection desk. Customers are listed by a
+// search text or by the state of their orders (the counters on the state buttons), the focused
+// customer's card is shown beside the list, and "Seç" makes the focused customer the account
+// every later call works on. From the list the customer's open balances and three reports.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "platform/MemTable.h"
+#include "platform/widgets/DataGrid.h"
+#include "remote/ServerConnection.h"
+#include "remote/baglantiu.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace kv::platform {
+class UpperCaseEdit;
+}
+namespace kv::remote {
+class TServerMethods1Client;
+}
+
+namespace kv::desk {
+
+class Tseccari : public QDialog {
+    Q_OBJECT
+  public:
+    // `bag` is the connection every call opens and closes; `bilgim` the login record itself,
+    // whose account fields "Seç" writes.
+    Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim,
+             QWidget* owner = nullptr);
+
+    // Loads the counters, shows the desk modally and returns whether a customer was chosen.
+    bool Ac();
+
+    void SepetSayisiYaz();
+    void TusSonuclari();
+    // Enter in the search box: the customers matching its text.
+    void Ara();
+    // "Tüm Carileri Listeler": the box emptied, then every customer.
+    void sBitBtn2Click();
+    // A state button: the customers with an order (or a basket) in that state.
+    void DurumaGoreListele(int kod);
+    // "Seç" and the double click: the focused customer into the login record, then OK.
+    void Button1Click();
+    // "Vazgeç": the program ends.
+    void Button2Click();
+    void B1Click();
+    void C1Click();
+    void CariAlSatTablosuSatcl1Click();
+    void CariTopluAlacakVadeleri1Click();
+
+    // Opens the open balances of a customer for the given copy of the login record (set by the
+    // main window, which owns that window).
+    std::function<void(const remote::TSonucBilgisi& bilgi)> bakiyeleriAc;
+
+    platform::MemTable CARILER;
+    platform::DataGrid* cxGrid1DBTableView1;
+    platform::UpperCaseEdit* NEdit1;
+    QToolButton* sBitBtn2;
+    QToolButton* sepettus;
+    QToolButton* alinditus;
+    QToolButton* onaylanditus;
+    QToolButton* goruldutus;
+    QToolButton* parcalihazirlandi;
+    QToolButton* hazirlanditus;
+    QToolButton* sevktus;
+    QGroupBox* GroupBox1;
+    QLabel *carikod, *cariadi, *yetkili, *ozelkod, *anagrup, *altgrup, *adres1, *adres2, *ilce,
+        *vergi, *telefon1, *telefon2, *fax1, *fax2, *gsm, *email, *indirim, *vade, *bakiye;
+    QMenu* PopupMenu1;
+    QAction* C1;
+    QAction* B1;
+    QAction* CariAlSatTablosuSatcl1;
+    QAction* CariTopluAlacakVadeleri1;
+    QPushButton* Button1;  // "Seç"
+    QPushButton* Button2;  // "Vazgeç"
+
+  signals:
+    // The date window of a report is about to be shown modally (tests answer it from here).
+    void tarihPenceresiAcildi(QDialog* d);
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+
+  private:
+    QWidget* ustPanel();
+    QWidget* cariBilgileri();
+    void kolonlariKur();
+    void Yukle(const std::function<const platform::MemTable&(remote::TServerMethods1Client&)>& al);
+    void OdakDegisti();
+    int odakSatiri() const;
+    void RaporIste(int raporno, bool ikiTarih, int carino, const QString& saticiadi);
+
+    remote::ServerConnection& bag_;
+    remote::TSonucBilgisi& bilgim_;
+};
+
+}  // namespace kv::desk
