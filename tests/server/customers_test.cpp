@@ -48,9 +48,9 @@ class Customers : public test::OrderFixture {
     }
     // The counters in the order Alindi, Onaylandi, Goruldu, ParcaliHazirlandi, Hazirlandi,
     // SevkEdildi, asked with a newly created login record as the desk asks.
-    QString counters() {
-        const remote::TTusSonuclari* t =
-            proxy->TusSonuclariVer(std::make_unique<remote::TSonucBilgisi>());
+    QString counters(
+        std::unique_ptr<remote::TSonucBilgisi> record = std::make_unique<remote::TSonucBilgisi>()) {
+        const remote::TTusSonuclari* t = proxy->TusSonuclariVer(std::move(record));
         EXPECT_NE(t, nullptr);
         if (!t)
             return QString();
@@ -258,6 +258,9 @@ TEST_F(Customers, StateListsAndCountersFollowBasketsAndOrders) {
     EXPECT_EQ(proxy->SepetSayisi(login(1003)), 0);
     signInAs(test::kRep1Workstation);
     EXPECT_EQ(counters(), QStringLiteral("1 0 0 0 0 0"));
+    // The record the counters come with is not read: another representative's customer in it
+    // is neither refused nor counted.
+    EXPECT_EQ(counters(login(1003)), QStringLiteral("1 0 0 0 0 0"));
     // A dealer's counters are its own account's.
     signInAs(test::kDealerWorkstation);
     EXPECT_EQ(counters(), QStringLiteral("1 0 0 0 0 0"));
@@ -288,3 +291,62 @@ TEST_F(Customers, AListCodeOutOfRangeAndAnOverlongSearchAreRefused) {
 }
 
 }  // namespace
+
+// The demo with its order history: each representative has orders in every status and filled
+// baskets, and the counters are the sums of the list's columns.
+class CustomersDemo : public ::testing::Test {
+  protected:
+    void SetUp() override { server.start(); }
+    test::TestServer server{2000, true};
+};
+
+TEST_F(CustomersDemo, EveryRepresentativeHasOrdersInEveryStatusAndTheCountersAddUp) {
+    for (const auto& [workstation, own] :
+         {std::pair{test::kRep1Workstation, 1001}, std::pair{test::kRep2Workstation, 1003}}) {
+        SCOPED_TRACE(workstation);
+        remote::ServerConnection conn;
+        conn.setHostName(server.host());
+        conn.setPort(QString::number(server.port()));
+        test::signIn(conn, workstation);
+        remote::TServerMethods1Client proxy(&conn);
+        const auto login = [own] {
+            auto b = std::make_unique<remote::TSonucBilgisi>();
+            b->setCARINO(own);
+            return b;
+        };
+        const remote::TTusSonuclari* t =
+            proxy.TusSonuclariVer(std::make_unique<remote::TSonucBilgisi>());
+        ASSERT_NE(t, nullptr);
+        const int counts[] = {t->Alindi(),     t->Onaylandi(), t->Goruldu(), t->ParcaliHazirlandi(),
+                              t->Hazirlandi(), t->SevkEdildi()};
+        const int baskets = proxy.SepetSayisi(login());
+        EXPECT_GT(baskets, 0);
+        EXPECT_EQ(proxy.CariSepetVer(login(), 1).rowCount(), baskets);
+
+        const MemTable& all = proxy.CariAra(login(), QString());
+        const char* fields[] = {"ALINDI", "ONAYLANDI", "GORULDU", "PARCALIHAZIRLANDI",
+                                "HAZIRLANDI"};
+        QList<QStringList> withOrders;
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            int sum = 0;
+            QStringList accounts;
+            const int c = all.columnIndex(QString::fromLatin1(fields[i]));
+            for (int r = 0; r < all.rowCount(); ++r) {
+                sum += int(all.toInt(r, c));
+                if (all.toInt(r, c) > 0)
+                    accounts << all.toText(r, 0);
+            }
+            EXPECT_GT(counts[i], 0) << fields[i];
+            EXPECT_EQ(sum, counts[i]) << fields[i];
+            withOrders << accounts;
+        }
+        EXPECT_GT(counts[5], 0);
+        // The state lists 2 to 6, in the order of the columns above, hold the accounts whose
+        // column is above 0.
+        for (int i = 0; i < int(withOrders.size()); ++i) {
+            const MemTable& l = proxy.CariSepetVer(login(), 2 + i);
+            EXPECT_EQ(sorted(column(l, "CARINO")), sorted(withOrders[i])) << 2 + i;
+        }
+        EXPECT_GT(proxy.CariSepetVer(login(), 7).rowCount(), 0);
+    }
+}
