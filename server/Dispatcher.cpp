@@ -316,6 +316,10 @@ void Dispatcher::allowNoAccount(std::string_view method) {
     noAccount_[std::string(method)] = true;
 }
 
+void Dispatcher::ignoreRecordAccount(std::string_view method) {
+    recordIgnored_[std::string(method)] = true;
+}
+
 bool Dispatcher::has(std::string_view method) const {
     return handlers_.count(method) > 0;
 }
@@ -448,6 +452,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
         // session may act for.
         rapidjson::SizeType a = 0;
         const bool noAccount = noAccount_.contains(method);
+        const bool recordIgnored = recordIgnored_.contains(method);
         for (std::size_t p = 0; signedInCall && p < spec->paramCount; ++p) {
             const remote::ParamSpec& ps = spec->params[p];
             if (ps.direction != Direction::In)
@@ -460,7 +465,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
                 if (!(noAccount && *carino == 0))
                     call.requireAccount(*carino);
             } else if (ps.type == ValueType::Record && ps.recordType == remote::kTSonucBilgisi &&
-                       v.IsObject()) {
+                       v.IsObject() && !recordIgnored) {
                 call.requireAccount(recordAccount(v));
             }
         }

@@ -136,6 +136,9 @@ class Dispatcher {
     // A method whose account number may be 0, naming no account: its handler checks what the
     // call names by its own number (SiparisAytintisiDip from the balances window).
     void allowNoAccount(std::string_view method);
+    // A method that reads nothing of its login record (its answer is the session user's alone,
+    // and the client sends a newly created record): the record's account is not checked.
+    void ignoreRecordAccount(std::string_view method);
     bool has(std::string_view method) const;
     // Whether a call of this method is answered without storage work: an inline method, and
     // also an unknown one or one not in service, which are refused at once.
@@ -157,6 +160,7 @@ class Dispatcher {
     std::map<std::string, bool, std::less<>> inline_;
     std::map<std::string, bool, std::less<>> open_;
     std::map<std::string, bool, std::less<>> noAccount_;
+    std::map<std::string, bool, std::less<>> recordIgnored_;
 };
 
 // The error body of the wire: {"error": {"class": "EServerMethodError", "message": ...}}.

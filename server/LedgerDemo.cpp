@@ -198,10 +198,14 @@ void fillDemoLedger(Database& db, std::uint64_t seed) {
     const std::vector<Item> catalogue = items(db);
     Transaction t(db);
     LedgerWriter w(db);
+    // The account's payment term is the one its invoices carry.
+    Statement term = db.prepare("UPDATE cariler SET vade_gun = ?1 WHERE carino = ?2");
     int seq = 0;
     for (const DemoAccount& a : accounts(db)) {
         std::mt19937_64 rng(seed ^ (std::uint64_t(a.carino) * 0x9E3779B97F4A7C15ull));
         const int vadeGun = 30 + 15 * int(rng() % 5);
+        term.bind(1, vadeGun).bind(2, a.carino).run();
+        term.reset();
         std::int64_t bakiye = 100000 + std::int64_t(rng() % 2000000);
         w.movement(a.carino, stamp(QDate(kYear, 1, 1), 0, 0), "devir", "Devir",
                    "DV" + std::to_string(kYear) + "-" + std::to_string(a.carino),

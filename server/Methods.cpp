@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BasketMethods.h"
+#include "CustomerMethods.h"
 #include "Dispatcher.h"
 #include "LedgerMethods.h"
 #include "OrderMethods.h"
@@ -231,6 +232,7 @@ void registerMethods(Dispatcher& d) {
     registerBasketMethods(d);
     registerOrderMethods(d);
     registerLedgerMethods(d);
+    registerCustomerMethods(d);
 }
 
 }  // namespace kv::server

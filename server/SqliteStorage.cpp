@@ -4,9 +4,10 @@
 
 #include "SqliteStorage.h"
 
+#include "BalanceStore.h"
 #include "BasketSchema.h"
 #include "BasketStore.h"
-#include "BalanceStore.h"
+#include "CustomerStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
 #include "OrderAdminStore.h"
@@ -155,6 +156,8 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
     kOrderInvoiceSchema,
     // 8: order lines keep their first price; balance changes are recorded
     kBalanceSchema,
+    // 9: an account's payment term in days
+    kCustomerTermSchema,
 };
 
 QString now() {
@@ -509,6 +512,19 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::optional<int> movementOwner(int idnosu) override {
         auto db = pool_.acquire();
         return readMovementOwner(*db, idnosu);
+    }
+
+    int customers(const CustomerFilter& filter, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readCustomers(*db, filter, out);
+    }
+    int customersWithBasket(const CustomerScope& scope) override {
+        auto db = pool_.acquire();
+        return countCustomersWithBasket(*db, scope);
+    }
+    std::vector<std::pair<QString, int>> orderStatusCounts(const CustomerScope& scope) override {
+        auto db = pool_.acquire();
+        return readOrderStatusCounts(*db, scope);
     }
 
     std::vector<UserRow> users() override {

@@ -165,6 +165,23 @@ struct ItemPrice {
     double kdv = 0;
 };
 
+// The accounts a session may act for: its user's own account and, for a representative, the
+// accounts whose representative it is (saticiNo 0: none).
+struct CustomerScope {
+    int carino = 0;
+    int saticiNo = 0;
+};
+
+// Which of a scope's customers a customer list holds: those whose code, name, town or phones
+// contain every word of `search` (all when it has none), and of those only the ones with
+// basket lines (`withBasket`) or with an order in the status `orderStatus` (when not empty).
+struct CustomerFilter {
+    CustomerScope scope;
+    QString search;
+    bool withBasket = false;
+    QString orderStatus;
+};
+
 // A sign-in query or sign-off of a workstation's user, as the client reports it.
 struct SessionEvent {
     QString olay;  // giris-sorgusu, cikis
@@ -267,6 +284,14 @@ class Storage {
     // The account of a ledger movement (an invoice, return, collection or payment); nullopt
     // when there is none with that number.
     virtual std::optional<int> movementOwner(int idnosu) = 0;
+
+    // The representatives' customer desk (CustomerStore.h): the scope's customers that pass
+    // the filter, in the columns of customerColumns(), by name in Turkish order; the number of
+    // the scope's customers with basket lines; the number of the scope's orders in each status
+    // (statuses without orders are missing). Each returns what it read.
+    virtual int customers(const CustomerFilter& filter, TableSink& out) = 0;
+    virtual int customersWithBasket(const CustomerScope& scope) = 0;
+    virtual std::vector<std::pair<QString, int>> orderStatusCounts(const CustomerScope& scope) = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;

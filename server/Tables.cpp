@@ -366,4 +366,47 @@ const std::vector<TableColumn>& collectionColumns() {
     return columns;
 }
 
+const std::vector<TableColumn>& customerColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"CARINO", "int32"},
+        {"CARIKOD", "text"},
+        {"CARIADI", "text"},
+        {"SATICISI", "text"},
+        {"TLBAKIYE", "double"},
+        {"DURUM", "text"},
+        {"SEPET", "int32"},
+        {"ALINDI", "int32"},
+        {"ONAYLANDI", "int32"},
+        {"GORULDU", "int32"},
+        {"HAZIRLANDI", "int32"},
+        {"PARCALIHAZIRLANDI", "int32"},
+        {"OZELKOD", "text"},
+        {"KOD1", "text"},
+        {"KOD2", "text"},
+        {"KOD3", "text"},
+        {"KOD4", "text"},
+        {"KOD5", "text"},
+        {"TEL1", "text"},
+        {"TEL2", "text"},
+        {"ILCE", "text"},
+        {"IL", "text"},
+        {"GSM", "text"},
+        {"YETKILI", "text"},
+        {"INDIRIM", "double"},
+        {"VADE", "int32"},
+        {"VADEKONTROLGUN", "int32"},
+        {"VADEKONTROLAY", "int32"},
+        {"VERGIDAIRESI", "text"},
+        {"VERGINO", "text"},
+        {"ADRES1", "text"},
+        {"ADRES2", "text"},
+        {"ANAGRUP", "text"},
+        {"ALTGRUP", "text"},
+        {"FAX1", "text"},
+        {"FAX2", "text"},
+        {"EMAIL", "text"},
+    };
+    return columns;
+}
+
 }  // namespace kv::server

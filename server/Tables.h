@@ -60,5 +60,8 @@ const std::vector<TableColumn>& invoiceLineColumns();
 const std::vector<TableColumn>& invoiceTotalColumns();
 // The rows of a collection or payment document.
 const std::vector<TableColumn>& collectionColumns();
+// The representatives' customer desk: one row per account with its balance, basket and
+// orders by status, and its card.
+const std::vector<TableColumn>& customerColumns();
 
 }  // namespace kv::server

@@ -171,6 +171,12 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"FaturaAltGetir", ownInvoice, victimsInvoice, ""},
         {"Tahsilat", ownCollection, victimsCollection, ""},
         {"TeslimVer", "", "", ""},
+        // The customer desk lists the session's own customers; its record names the customer
+        // chosen last, and the counters come with a newly created record (account 0).
+        {"CariAra", rec(kDemo) + R"(,"")", rec(kSahin) + R"(,"")", ""},
+        {"CariSepetVer", rec(kDemo) + ",1", rec(kSahin) + ",1", ""},
+        {"SepetSayisi", rec(kDemo), rec(kSahin), ""},
+        {"TusSonuclariVer", rec(0), "", ""},
         {"TumSiparislerVer", "1001,0", "1002,0", ""},
         // Orders named by their number: another account's order is refused with its own
         // account's number too.
