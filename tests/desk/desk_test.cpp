@@ -1,0 +1,254 @@
+// The customer selection desk with the real widgets against the real server: counters, search
+// and state lists, the customer card, choosing a customer, and switching customers from the
+// main window, after which every per-account view shows the new account and nothing of the old.
+#include <gtest/gtest.h>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include "account/CariEkstre.h"
+#include "account/OncekiSiparisler.h"
+#include "account/Tbakiyesiparisler.h"
+#include "app/TForm1.h"
+#include "basket/Sepet.h"
+#include "catalogue/StokListesi.h"
+#include "desk/Tseccari.h"
+#include "desk/Ttarihsec.h"
+#include "platform/NumberFormat.h"
+#include "platform/ProgramExit.h"
+#include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/UpperCaseEdit.h"
+#include "remote/TServerMethods1Client.h"
+#include "support/DialogWatcher.h"
+#include "support/SignIn.h"
+#include "support/TestServer.h"
+#include "support/WhenShown.h"
+
+using namespace kv;
+using desk::Tseccari;
+using test::whenShown;
+
+namespace {
+
+constexpr int kOzturk = 1001;  // TEMSILCI1's customers
+constexpr int kSahin = 1002;
+
+class Desk : public test::ServerTest {
+  protected:
+    void SetUp() override {
+        test::ServerTest::SetUp();
+        item = server.query(QStringLiteral("SELECT min(stokno) FROM stoklar")).toInt();
+        rep.setHostName(server.host());
+        rep.setPort(QString::number(server.port()));
+        test::signIn(rep, test::kRep1Workstation);
+    }
+    static std::unique_ptr<remote::TSonucBilgisi> login(int carino) {
+        auto b = std::make_unique<remote::TSonucBilgisi>();
+        b->setCARINO(carino);
+        return b;
+    }
+    // A basket line of `miktar` for the account, and an order of it when `gonder`.
+    void basket(int carino, double miktar, bool gonder) {
+        remote::TServerMethods1Client p(&rep);
+        ASSERT_EQ(
+            p.SepetEkle(login(carino), carino, item, QString(), QString(), miktar, 20, 10, 0, 0, 0),
+            1);
+        if (gonder)
+            ASSERT_TRUE(p.SiparisKaydet(login(carino), carino, 2, 3, QString(), 0, 301));
+    }
+    // TEMSILCI1's login record working for `carino`.
+    static remote::TSonucBilgisi repRecord(int carino) {
+        remote::TSonucBilgisi b;
+        b.setCARINO(carino);
+        b.setMusteriTipi(1);
+        b.setADI(QStringLiteral("TEMSILCI1"));
+        b.setSaticiAdi(QStringLiteral("Mehmet Yıldırım"));
+        return b;
+    }
+    static QStringList column(const platform::MemTable& t, const char* f) {
+        QStringList out;
+        for (int r = 0; r < t.rowCount(); ++r)
+            out << t.toText(r, t.columnIndex(QString::fromLatin1(f)));
+        return out;
+    }
+
+    remote::ServerConnection rep;
+    int item = 0;
+    test::DialogWatcher watcher;
+};
+
+}  // namespace
+
+TEST_F(Desk, CountersSearchStatesCardAndChoice) {
+    basket(kOzturk, 2, true);
+    basket(kSahin, 1, true);
+    basket(kSahin, 3, false);  // ŞAHİN's basket stays filled
+    const QString last = server.query(QStringLiteral("SELECT max(sirano) FROM siparisler"));
+    server.admin({QStringLiteral("set-order-status"), QStringLiteral("--order"), last,
+                  QStringLiteral("Onaylandı")});
+
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    Tseccari masa(rep, bilgim);
+    QStringList counters, searched, states, card;
+    bool cardHiddenOnNoMatch = false;
+    whenShown<Tseccari>([&](Tseccari* m) {
+        for (QToolButton* b : {m->sepettus, m->alinditus, m->onaylanditus, m->goruldutus,
+                               m->parcalihazirlandi, m->hazirlanditus, m->sevktus})
+            counters << b->text();
+        // Typed in lower case, sent in upper case.
+        m->NEdit1->setFocus();
+        QTest::keyClicks(m->NEdit1, QStringLiteral("sahin oto"));
+        QTest::keyClick(m->NEdit1, Qt::Key_Return);
+        searched << m->NEdit1->text() << column(m->CARILER, "CARINO");
+        card << QString::number(m->GroupBox1->isVisible()) << m->carikod->text()
+             << m->cariadi->text() << m->bakiye->text();
+        m->NEdit1->setText(QStringLiteral("YOKBOYLEBIRCARI"));
+        m->Ara();
+        cardHiddenOnNoMatch = m->CARILER.rowCount() == 0 && !m->GroupBox1->isVisible();
+        m->onaylanditus->click();
+        states << column(m->CARILER, "CARINO");
+        m->sepettus->click();
+        states << column(m->CARILER, "CARINO");
+        m->sBitBtn2->click();
+        // Every customer of TEMSILCI1: choose ŞAHİN by a double click on its row.
+        const int c = m->CARILER.columnIndex(u"CARINO");
+        for (int r = 0; r < m->CARILER.rowCount(); ++r) {
+            if (m->CARILER.toInt(r, c) == kSahin)
+                m->cxGrid1DBTableView1->setCurrentTableRow(r);
+        }
+        m->Button1->click();
+    });
+    ASSERT_TRUE(masa.Ac());
+    EXPECT_EQ(counters, QStringList({"1", "1", "1", "0", "0", "0", "0"}));
+    EXPECT_EQ(searched, QStringList({QStringLiteral("SAHIN OTO"), QString::number(kSahin)}));
+    // The balance as the statement ends it, with its letter.
+    const double bakiye = server
+                              .query(QStringLiteral("SELECT sum(borc_kr - alacak_kr) FROM "
+                                                    "cari_hareketler WHERE carino = 1002"))
+                              .toDouble() /
+                          100;
+    EXPECT_EQ(card, QStringList({"1", "120.06.014", "ŞAHİN OTOMOTİV TİC. A.Ş.",
+                                 platform::formatFloat(u"#,###,##0.00", std::abs(bakiye)) +
+                                     (bakiye > 0   ? " B"
+                                      : bakiye < 0 ? " A"
+                                                   : "  ")}));
+    EXPECT_TRUE(cardHiddenOnNoMatch);
+    EXPECT_EQ(states, QStringList({QString::number(kSahin), QString::number(kSahin)}));
+    // Only the account fields changed.
+    EXPECT_EQ(bilgim.CARINO(), kSahin);
+    EXPECT_EQ(bilgim.carikod(), QStringLiteral("120.06.014"));
+    EXPECT_EQ(bilgim.CariAdi(), QStringLiteral("ŞAHİN OTOMOTİV TİC. A.Ş."));
+    EXPECT_EQ(bilgim.SaticiAdi(), QStringLiteral("Mehmet Yıldırım"));
+    EXPECT_EQ(bilgim.MusteriTipi(), 1);
+    EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
+// "Vazgeç" ends the program; a row without an account cannot be chosen; no focused row opens
+// no report window.
+TEST_F(Desk, VazgecEndsTheProgramAndNothingIsChosenWithoutARow) {
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    Tseccari masa(rep, bilgim);
+    int ended = -1;
+    const auto old = platform::setEndProgramHandler([&](int code) { ended = code; });
+    bool dateWindow = false;
+    QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [&](QDialog* d) {
+        dateWindow = true;
+        QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    });
+    whenShown<Tseccari>([&](Tseccari* m) {
+        m->Button1->click();  // nothing listed: nothing chosen
+        m->C1->trigger();
+        m->CariAlSatTablosuSatcl1->trigger();
+        m->Button2->click();
+        m->reject();
+    });
+    EXPECT_FALSE(masa.Ac());
+    platform::setEndProgramHandler(old);
+    EXPECT_EQ(ended, 0);
+    EXPECT_FALSE(dateWindow);
+    EXPECT_EQ(bilgim.CARINO(), kOzturk);
+}
+
+// Switching customers through "Başka Cari Seç": header, basket, stock list, balances,
+// statement and previous orders all show the chosen account, and nothing of the one before.
+TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
+    basket(kOzturk, 2, true);
+    basket(kOzturk, 5, false);
+    basket(kSahin, 3, true);
+    basket(kSahin, 7, false);
+    auto w = std::make_unique<app::TForm1>();
+    w->bagc().setHostName(server.host());
+    w->bagc().setPort(QString::number(server.port()));
+    test::signIn(w->bagc(), test::kRep1Workstation);
+    w->sbilgi() = repRecord(kOzturk);
+    w->KullaniciTipiUygula();
+    w->resize(1344, 800);
+    w->show();
+    ASSERT_TRUE(w->musteritus->isVisible());
+
+    const auto choose = [&](int carino) {
+        whenShown<Tseccari>([carino](Tseccari* m) {
+            m->sBitBtn2->click();
+            const int c = m->CARILER.columnIndex(u"CARINO");
+            for (int r = 0; r < m->CARILER.rowCount(); ++r) {
+                if (m->CARILER.toInt(r, c) == carino)
+                    m->cxGrid1DBTableView1->setCurrentTableRow(r);
+            }
+            m->Button1->click();
+        });
+        w->musteritus->click();
+    };
+    struct Views {
+        QString header, stockTab, basket, balances, statement, orders;
+        bool stockTabCurrent = false;
+    };
+    const auto views = [&] {
+        Views v;
+        v.header = w->cariadilbl->text();
+        v.stockTab = w->sPageControl1->tabText(w->sPageControl1->indexOf(w->sstoklistesi));
+        v.stockTabCurrent = w->sPageControl1->currentWidget() == w->sstoklistesi;
+        v.basket = column(w->sepet->sepet, "MIKTAR").join(QLatin1Char(','));
+        w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
+        v.balances = column(w->benimbakiyesiparisler->bakiyesepet, "MIKTAR").join(QLatin1Char(','));
+        bool loaded = false;
+        auto c =
+            QObject::connect(w->cariEkstre, &account::CariEkstre::yuklendi, [&] { loaded = true; });
+        w->sPageControl1->setCurrentWidget(w->sccariekstre);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000));
+        QObject::disconnect(c);
+        QStringList accounts = column(w->cariEkstre->EKSTRE, "CARINO");
+        accounts.removeDuplicates();
+        v.statement = accounts.join(QLatin1Char(','));
+        loaded = false;
+        c = QObject::connect(w->oncekiSiparisler, &account::OncekiSiparisler::yuklendi,
+                             [&] { loaded = true; });
+        w->sPageControl1->setCurrentWidget(w->sonceki);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000));
+        QObject::disconnect(c);
+        QStringList own = column(w->oncekiSiparisler->ONCEKILER, "CARINO");
+        own.removeDuplicates();
+        v.orders = own.join(QLatin1Char(','));
+        return v;
+    };
+
+    choose(kSahin);
+    Views v = views();
+    EXPECT_EQ(v.header, QStringLiteral("ŞAHİN OTOMOTİV TİC. A.Ş."));
+    EXPECT_EQ(v.stockTab, QStringLiteral("0=Stok Listesi"));
+    EXPECT_TRUE(v.stockTabCurrent);
+    EXPECT_EQ(v.basket, QStringLiteral("7"));
+    EXPECT_EQ(v.balances, QStringLiteral("3"));
+    EXPECT_EQ(v.statement, QString::number(kSahin));
+    EXPECT_EQ(v.orders, QString::number(kSahin));
+
+    choose(kOzturk);
+    v = views();
+    EXPECT_EQ(v.header,
+              server.query(QStringLiteral("SELECT cariadi FROM cariler WHERE carino = 1001")));
+    EXPECT_EQ(v.basket, QStringLiteral("5"));
+    EXPECT_EQ(v.balances, QStringLiteral("2"));
+    EXPECT_EQ(v.statement, QString::number(kOzturk));
+    EXPECT_EQ(v.orders, QString::number(kOzturk));
+    EXPECT_TRUE(watcher.seen().isEmpty());
+}
