@@ -81,4 +81,17 @@ xvfb-run -a -s "-screen 0 1440x900x24" bash -c "
     import -window root '$out/bakiyeler.png'
     kill %1"
 
+# The representative's desk on 1440 x 900, right after TEMSILCI1's sign-in: the counters, every
+# customer listed with the first one's card, and the date window of "Cari Özeti Göster".
+xvfb-run -a -s "-screen 0 1440x900x24" bash -c "
+    KAVELTRIM_WORKSTATION_ID=KVDEMO-TEMSILCI-1 '$bin/kaveltrim-dornep' & sleep 2
+    xdotool type temsilci1; xdotool key Return; xdotool type 1111; xdotool key Return; sleep 3
+    xdotool mousemove 134 84 click 1; sleep 2
+    import -window root '$out/cari-secimi.png'
+    xdotool mousemove 300 300 click 3; sleep 1
+    xdotool key Down Return; sleep 1
+    import -window root '$out/tarih-sec.png'
+    xdotool key Escape; sleep 1
+    kill %1"
+
 ls "$out"
