@@ -2,7 +2,10 @@
 // and state lists, the customer card, choosing a customer, and switching customers from the
 // main window, after which every per-account view shows the new account and nothing of the old.
 #include <gtest/gtest.h>
+#include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -13,6 +16,7 @@
 #include "app/TForm1.h"
 #include "basket/Sepet.h"
 #include "catalogue/StokListesi.h"
+#include "desk/RaporAl.h"
 #include "desk/Tseccari.h"
 #include "desk/Ttarihsec.h"
 #include "platform/NumberFormat.h"
@@ -251,4 +255,62 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
     EXPECT_EQ(v.statement, QString::number(kOzturk));
     EXPECT_EQ(v.orders, QString::number(kOzturk));
     EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
+// The reports: each saved as rapor<N>.pdf in the documents folder and opened; the one without a
+// focused row asks for every customer (account 0) in the representative's own name; two
+// requests with the same report number plus account number share one file, the second
+// replacing the first; when the server cannot be reached the old file is gone, no viewer
+// opens and one message says why.
+TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
+    QStringList opened;
+    const auto old = desk::setRaporAcici([&](const QString& f) { opened << f; });
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    bilgim.setSirano(server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = "
+                                                 "'TEMSILCI1'"))
+                         .toInt());
+    Tseccari masa(rep, bilgim);
+    QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [](QDialog* d) {
+        auto* t = static_cast<desk::Ttarihsec*>(d);
+        t->DateTimePicker1->setDate(QDate(2025, 1, 1));
+        t->DateTimePicker2->setDate(QDate(2025, 12, 31));
+        QMetaObject::invokeMethod(t->Button1, &QPushButton::click, Qt::QueuedConnection);
+    });
+    const QDir belgeler(env.documentsDir());
+    const auto pdf = [&](const char* ad) {
+        QFile f(belgeler.filePath(QString::fromLatin1(ad)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QByteArray ozet, tablo;
+    bool deadServerLeftNoFile = false;
+    whenShown<Tseccari>([&](Tseccari* m) {
+        m->CariTopluAlacakVadeleri1->trigger();  // nothing listed yet: every customer
+        m->sBitBtn2->click();
+        const int c = m->CARILER.columnIndex(u"CARINO");
+        for (int r = 0; r < m->CARILER.rowCount(); ++r) {
+            if (m->CARILER.toInt(r, c) == kSahin)
+                m->cxGrid1DBTableView1->setCurrentTableRow(r);
+        }
+        m->C1->trigger();  // 6 + 1002
+        ozet = pdf("rapor1008.pdf");
+        m->CariAlSatTablosuSatcl1->trigger();  // 7 + the login record's 1001
+        tablo = pdf("rapor1008.pdf");
+        server.kill();
+        m->C1->trigger();
+        deadServerLeftNoFile = !belgeler.exists(QStringLiteral("rapor1008.pdf"));
+        m->reject();
+    });
+    masa.Ac();
+    desk::setRaporAcici(old);
+    EXPECT_TRUE(pdf("rapor6.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(ozet.startsWith("%PDF"));
+    EXPECT_TRUE(tablo.startsWith("%PDF"));
+    EXPECT_NE(ozet, tablo);
+    EXPECT_EQ(opened, QStringList({belgeler.filePath(QStringLiteral("rapor6.pdf")),
+                                   belgeler.filePath(QStringLiteral("rapor1008.pdf")),
+                                   belgeler.filePath(QStringLiteral("rapor1008.pdf"))}));
+    EXPECT_TRUE(deadServerLeftNoFile);
+    ASSERT_EQ(watcher.seen().size(), 1);
+    EXPECT_TRUE(watcher.seen().first().text.startsWith(QStringLiteral("Rapor alınamadı")))
+        << watcher.seen().first().text.toStdString();
 }
