@@ -7,16 +7,19 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/Tdosyaindir.h"
 #include "app/Tgirisform.h"
 #include "communication/Tkullanicikayit.h"
+#include "desk/Tseccari.h"
 #include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
 #include "remote/RemoteError.h"
 #include "support/DialogWatcher.h"
 #include "support/HoldingRelay.h"
 #include "support/TestServer.h"
+#include "support/WhenShown.h"
 #include "system/settings/AyarDosyasi.h"
 
 using namespace kv;
@@ -98,6 +101,32 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_TRUE(k.dosyaVar);
     EXPECT_EQ(k.isim, QStringLiteral("DEMO"));
+}
+
+// A representative chooses the customer to work for before the main window opens; "Vazgeç"
+// at the desk ends the program.
+TEST_F(Login, RepresentativesChooseACustomerAtTheDeskOrTheProgramEnds) {
+    test::whenShown<desk::Tseccari>([](desk::Tseccari* m) {
+        m->sBitBtn2->click();
+        const int c = m->CARILER.columnIndex(u"CARINO");
+        for (int r = 0; r < m->CARILER.rowCount(); ++r) {
+            if (m->CARILER.toInt(r, c) == 1002)
+                m->cxGrid1DBTableView1->setCurrentTableRow(r);
+        }
+        m->Button1->click();
+    });
+    signIn(test::kRep1Workstation, QStringLiteral("TEMSILCI1"), QStringLiteral("1111"));
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(sbilgi.CARINO(), 1002);
+    EXPECT_EQ(sbilgi.ADI(), QStringLiteral("TEMSILCI1"));
+    EXPECT_TRUE(exits.codes.empty());
+
+    test::whenShown<desk::Tseccari>([](desk::Tseccari* m) { m->Button2->click(); });
+    signIn(test::kRep2Workstation, QStringLiteral("TEMSILCI2"), QStringLiteral("2222"));
+    ASSERT_FALSE(exits.codes.empty());
+    EXPECT_EQ(exits.codes.front(), 0);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
 // Names and passwords are stored in upper case with a dotless I; typed in lower case, under
