@@ -38,7 +38,10 @@ QToolButton* durumDugmesi(const char* ad, const char* ipucu, const char* resim, 
     b->setIcon(QIcon(QStringLiteral(":/desk/%1.svg").arg(QLatin1String(resim))));
     b->setIconSize(QSize(48, 48));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setFixedSize(155, 60);
+    // 155 pixels wide where the screen allows; on a 1024-pixel screen they share its width.
+    b->setMinimumSize(104, 60);
+    b->setMaximumSize(155, 60);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QFont f = platform::uiFont(27, true);
     b->setFont(f);
     b->setStyleSheet(QStringLiteral("QToolButton { color: #c00000; }"));
