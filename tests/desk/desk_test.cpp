@@ -5,8 +5,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -24,6 +24,7 @@
 #include "platform/widgets/CountBadgeTabBar.h"
 #include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
+#include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
@@ -164,6 +165,23 @@ TEST_F(Desk, VazgecEndsTheProgramAndNothingIsChosenWithoutARow) {
         m->Button1->click();  // nothing listed: nothing chosen
         m->C1->trigger();
         m->CariAlSatTablosuSatcl1->trigger();
+        // A row without an account (CARINO 0 and an empty one) can be neither chosen nor
+        // reported on.
+        platform::MemTable t;
+        std::string json =
+            R"({"columns":[{"name":"CARINO","type":"int32"},{"name":"CARIKOD","type":"text"},
+            {"name":"CARIADI","type":"text"},{"name":"SATICISI","type":"text"}],
+            "rows":[[0,"X","Hesapsız","Mehmet"],[null,"Y","Boş","Mehmet"]]})";
+        remote::decodeTable(json, t);
+        m->cxGrid1DBTableView1->gridModel()->detach();
+        m->CARILER.copyFrom(t);
+        m->cxGrid1DBTableView1->gridModel()->attach();
+        for (int r : {0, 1}) {
+            m->cxGrid1DBTableView1->setCurrentTableRow(r);
+            m->C1->trigger();
+            m->CariAlSatTablosuSatcl1->trigger();
+            m->Button1->click();
+        }
         m->Button2->click();
         m->reject();
     });
@@ -266,8 +284,9 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
     QStringList opened;
     const auto old = desk::setRaporAcici([&](const QString& f) { opened << f; });
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    bilgim.setSirano(server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = "
-                                                 "'TEMSILCI1'"))
+    bilgim.setSirano(server
+                         .query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = "
+                                               "'TEMSILCI1'"))
                          .toInt());
     Tseccari masa(rep, bilgim);
     QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [](QDialog* d) {
