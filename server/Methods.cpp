@@ -6,6 +6,7 @@
 #include "Dispatcher.h"
 #include "LedgerMethods.h"
 #include "OrderMethods.h"
+#include "ReportMethods.h"
 #include "StockSearch.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -231,6 +232,7 @@ void registerMethods(Dispatcher& d) {
     registerBasketMethods(d);
     registerOrderMethods(d);
     registerLedgerMethods(d);
+    registerReportMethods(d);
 }
 
 }  // namespace kv::server

@@ -4,14 +4,15 @@
 
 #include "SqliteStorage.h"
 
+#include "BalanceStore.h"
 #include "BasketSchema.h"
 #include "BasketStore.h"
-#include "BalanceStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
 #include "OrderAdminStore.h"
 #include "OrderLineStore.h"
 #include "OrderStore.h"
+#include "ReportStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -509,6 +510,27 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::optional<int> movementOwner(int idnosu) override {
         auto db = pool_.acquire();
         return readMovementOwner(*db, idnosu);
+    }
+
+    std::optional<CustomerSummary> customerSummary(int carino, QDate tarih) override {
+        auto db = pool_.acquire();
+        return readCustomerSummary(*db, carino, tarih);
+    }
+    std::vector<ReceivableRow> receivables(int saticino, QDate tarih) override {
+        auto db = pool_.acquire();
+        return readReceivables(*db, saticino, tarih);
+    }
+    std::vector<SalesRow> salesByCustomer(int saticino, QDate ilk, QDate son) override {
+        auto db = pool_.acquire();
+        return readSalesByCustomer(*db, saticino, ilk, son);
+    }
+    std::optional<int> representativeNamed(const QString& adi) override {
+        auto db = pool_.acquire();
+        return readRepresentativeNamed(*db, adi);
+    }
+    QString distributorName() override {
+        auto db = pool_.acquire();
+        return readDistributorName(*db);
     }
 
     std::vector<UserRow> users() override {
