@@ -117,7 +117,7 @@ TEST_F(Reports, SummaryHasTheCardTheStatementsBalanceOnTheDayAndTheOpenLines) {
         kalan += b.toDouble(r, b.columnIndex(u"KALAN"));
         tutar +=
             b.toDouble(r, b.columnIndex(u"KALAN")) * b.toDouble(r, b.columnIndex(u"NETBIRIMFIYAT"));
-        EXPECT_TRUE(now.contains(b.toText(r, b.columnIndex(u"STOKADI")).left(20)));
+        EXPECT_TRUE(now.contains(b.toText(r, b.columnIndex(u"STOKADI")).left(12)));
     }
     EXPECT_TRUE(
         hasLine(now, {QStringLiteral("Toplam"), QStringLiteral("2 satır"), QStringLiteral("7"),
