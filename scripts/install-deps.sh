@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libfreexl-dev libsodium-dev
   fonts-dejavu-core fonts-liberation
+  libcairo2-dev libpango1.0-dev poppler-utils curl
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "Dispatcher.h"
 #include "LedgerMethods.h"
 #include "OrderMethods.h"
+#include "ReportMethods.h"
 #include "StockSearch.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -233,6 +234,7 @@ void registerMethods(Dispatcher& d) {
     registerOrderMethods(d);
     registerLedgerMethods(d);
     registerCustomerMethods(d);
+    registerReportMethods(d);
 }
 
 }  // namespace kv::server

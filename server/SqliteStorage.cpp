@@ -13,6 +13,7 @@
 #include "OrderAdminStore.h"
 #include "OrderLineStore.h"
 #include "OrderStore.h"
+#include "ReportStore.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -525,6 +526,26 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     std::vector<std::pair<QString, int>> orderStatusCounts(const CustomerScope& scope) override {
         auto db = pool_.acquire();
         return readOrderStatusCounts(*db, scope);
+    }
+    std::optional<CustomerSummary> customerSummary(int carino, QDate tarih) override {
+        auto db = pool_.acquire();
+        return readCustomerSummary(*db, carino, tarih);
+    }
+    std::vector<ReceivableRow> receivables(int saticino, QDate tarih) override {
+        auto db = pool_.acquire();
+        return readReceivables(*db, saticino, tarih);
+    }
+    std::vector<SalesRow> salesByCustomer(int saticino, QDate ilk, QDate son) override {
+        auto db = pool_.acquire();
+        return readSalesByCustomer(*db, saticino, ilk, son);
+    }
+    std::optional<int> representativeNamed(const QString& adi) override {
+        auto db = pool_.acquire();
+        return readRepresentativeNamed(*db, adi);
+    }
+    QString distributorName() override {
+        auto db = pool_.acquire();
+        return readDistributorName(*db);
     }
 
     std::vector<UserRow> users() override {

@@ -4,6 +4,7 @@
 // row by row to a TableSink (Tables.h), and the method layer writes the answer.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -182,6 +183,58 @@ struct CustomerFilter {
     QString orderStatus;
 };
 
+// The data of the reports (ReportStore.h); amounts in kuruş, a balance positive when the
+// account owes (B) and negative when it is owed (A).
+struct ReportAccountCard {
+    int carino = 0;
+    QString carikod, cariadi;
+    QString adres1, adres2, ilce, sehir;
+    QString tel1, tel2, gsm, fax1;
+    QString yetkili, saticiAdi;
+    double iskonto = 0;  // percent
+};
+
+struct ReportMovement {
+    QDate tarih;
+    QString turadi, evrakno, aciklama;
+    std::int64_t borc = 0, alacak = 0;
+    std::int64_t bakiye = 0;  // the running balance after the movement
+};
+
+// An order line with a quantity still open; its open amount is that quantity priced as the
+// line (VAT excluded).
+struct ReportOpenLine {
+    std::int64_t siparisno = 0;
+    QDate tarih;
+    QString barkod, stokadi;
+    double miktar = 0, teslimedilen = 0, kalan = 0;
+    std::int64_t netBirimFiyat = 0;
+    std::int64_t acikTutar = 0;
+};
+
+struct CustomerSummary {
+    ReportAccountCard kart;
+    std::int64_t borc = 0, alacak = 0;  // the movements' sums up to and including the day
+    int hareketSayisi = 0;              // movements up to the day
+    std::vector<ReportOpenLine> acikSatirlar;
+    std::vector<ReportMovement> sonHareketler;  // the last ones up to the day, oldest first
+};
+
+// An account's balance on a day and the parts of a debit balance by the due dates of the
+// debits that make it up (the newest debits are the ones still open).
+struct ReceivableRow {
+    QString carikod, cariadi;
+    std::int64_t bakiye = 0;
+    std::int64_t gecmis = 0;  // overdue
+    std::int64_t gun30 = 0, gun60 = 0, gun90 = 0, sonra = 0;
+};
+
+struct SalesRow {
+    QString carikod, cariadi;
+    std::int64_t satis = 0, iade = 0, tahsilat = 0, tediye = 0;
+    std::int64_t net() const { return satis - iade - tahsilat + tediye; }
+};
+
 // A sign-in query or sign-off of a workstation's user, as the client reports it.
 struct SessionEvent {
     QString olay;  // giris-sorgusu, cikis
@@ -292,6 +345,16 @@ class Storage {
     virtual int customers(const CustomerFilter& filter, TableSink& out) = 0;
     virtual int customersWithBasket(const CustomerScope& scope) = 0;
     virtual std::vector<std::pair<QString, int>> orderStatusCounts(const CustomerScope& scope) = 0;
+    // Report data (ReportStore.h). The summary of an account on a day (nullopt for no such
+    // account); the balances and their due dates of a representative's customers on a day; their
+    // sales, returns, collections and payments of a date range; the representative a name
+    // names (a representative's name or a representative user's name), nullopt for none; the
+    // distributor's name for report headings.
+    virtual std::optional<CustomerSummary> customerSummary(int carino, QDate tarih) = 0;
+    virtual std::vector<ReceivableRow> receivables(int saticino, QDate tarih) = 0;
+    virtual std::vector<SalesRow> salesByCustomer(int saticino, QDate ilk, QDate son) = 0;
+    virtual std::optional<int> representativeNamed(const QString& adi) = 0;
+    virtual QString distributorName() = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;

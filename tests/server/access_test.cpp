@@ -170,6 +170,8 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"FaturaGetir", "1001," + ownInvoice, "1001," + victimsInvoice, ""},
         {"FaturaAltGetir", ownInvoice, victimsInvoice, ""},
         {"Tahsilat", ownCollection, victimsCollection, ""},
+        // The customer summary report of an account on 31.12.2025.
+        {"RaporGetir", R"(6,6,0,1001,"",46022,46022)", R"(6,6,0,1002,"",46022,46022)", ""},
         {"TeslimVer", "", "", ""},
         // The customer desk lists the session's own customers; its record names the customer
         // chosen last, and the counters come with a newly created record (account 0).
