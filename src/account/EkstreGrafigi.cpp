@@ -12,11 +12,13 @@
 
 namespace kv::account {
 
-EkstreGrafigi::EkstreGrafigi(QWidget* parent) : QChartView(parent) {
+// Built with its chart: a view made without one makes a default chart of its own, which
+// setChart() would then leave to the caller to delete.
+EkstreGrafigi::EkstreGrafigi(QWidget* parent) : QChartView(new QChart, parent) {
     setObjectName(QStringLiteral("ekstregrafigi"));
     setRenderHint(QPainter::Antialiasing);
     setFixedHeight(170);
-    auto* grafik = new QChart;
+    QChart* grafik = chart();
     grafik->legend()->hide();
     grafik->setMargins(QMargins(4, 2, 4, 2));
     grafik->setBackgroundRoundness(0);
@@ -39,7 +41,6 @@ EkstreGrafigi::EkstreGrafigi(QWidget* parent) : QChartView(parent) {
     grafik->addAxis(bakiyeEkseni_, Qt::AlignLeft);
     seri_->attachAxis(tarihEkseni_);
     seri_->attachAxis(bakiyeEkseni_);
-    setChart(grafik);
 }
 
 void EkstreGrafigi::Ciz(const platform::DataGrid& grid, const platform::MemTable& ekstre) {
