@@ -18,9 +18,12 @@ if [[ ! -s "$db" ]]; then
   "$bin/kaveltrim-server" init-demo --db "$db"
 fi
 
-# This workstation signs in as the demo dealer.
-workstation=$("$bin/kaveltrim-dornep" --istasyon-kimligi)
-"$bin/kaveltrim-server" register-workstation --db "$db" --id "$workstation" --user DEMO
+# This workstation signs in as the demo dealer; with KAVELTRIM_WORKSTATION_ID set to a demo
+# user's workstation (KVDEMO-TEMSILCI-1, say) the client signs in as that user instead.
+if [[ -z "${KAVELTRIM_WORKSTATION_ID:-}" ]]; then
+  workstation=$("$bin/kaveltrim-dornep" --istasyon-kimligi)
+  "$bin/kaveltrim-server" register-workstation --db "$db" --id "$workstation" --user DEMO
+fi
 
 log=$root/demo-data/server.log
 "$bin/kaveltrim-server" serve --db "$db" --listen 127.0.0.1 --port "$port" >"$log" 2>&1 &
