@@ -42,6 +42,19 @@ QString RaporDosyasi(const RaporIstegi& istek) {
         .filePath(QStringLiteral("rapor%1.pdf").arg(qint64(istek.raporno) + istek.carino));
 }
 
+QString TopluSaticiAdi(const remote::TSonucBilgisi& bilgim) {
+    return bilgim.MusteriTipi() == 1 ? bilgim.ADI() : QStringLiteral(".");
+}
+
+QString RaporKaydet(const QString& dosya, const QByteArray& belge, qint64 boyut) {
+    if (boyut <= 0 || belge.size() != boyut)
+        return QStringLiteral("Rapor alınamadı: sunucudan eksik ya da boş bir belge geldi.");
+    QSaveFile f(dosya);
+    if (!f.open(QIODevice::WriteOnly) || f.write(belge) != belge.size() || !f.commit())
+        return QStringLiteral("Rapor kaydedilemedi: %1").arg(QDir::toNativeSeparators(dosya));
+    return QString();
+}
+
 bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
              const RaporIstegi& istek) {
     const QString dosya = RaporDosyasi(istek);
@@ -67,13 +80,8 @@ bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
         uyar(QStringLiteral("Rapor alınamadı: %1").arg(e.message()));
         return false;
     }
-    if (boyut <= 0 || belge.size() != boyut) {
-        uyar(QStringLiteral("Rapor alınamadı: sunucudan eksik ya da boş bir belge geldi."));
-        return false;
-    }
-    QSaveFile f(dosya);
-    if (!f.open(QIODevice::WriteOnly) || f.write(belge) != belge.size() || !f.commit()) {
-        uyar(QStringLiteral("Rapor kaydedilemedi: %1").arg(QDir::toNativeSeparators(dosya)));
+    if (const QString hata = RaporKaydet(dosya, belge, boyut); !hata.isEmpty()) {
+        uyar(hata);
         return false;
     }
     if (acici())

@@ -23,6 +23,15 @@ struct RaporIstegi {
 // The report's file path for the request.
 QString RaporDosyasi(const RaporIstegi& istek);
 
+// The representative text of "Cari Toplu Alacak Vadeleri": the login record's ADI for user
+// kind 1, "." (every customer the server lets the user see) otherwise.
+QString TopluSaticiAdi(const remote::TSonucBilgisi& bilgim);
+
+// Writes the document to `dosya` when it is not empty and holds exactly `boyut` bytes, as the
+// server announced; otherwise writes nothing. The file appears whole or not at all. Returns the
+// message for the user on failure, an empty text on success.
+QString RaporKaydet(const QString& dosya, const QByteArray& belge, qint64 boyut);
+
 // Fetches, checks and saves the report on `bag` (opened and closed around the call), then
 // opens the file with the desktop's handler. Returns whether the file was saved. A call that
 // fails, an empty document or one whose length is not the size the server gave leaves no file

@@ -428,8 +428,7 @@ void Tseccari::CariAlSatTablosuSatcl1Click() {
 }
 
 void Tseccari::CariTopluAlacakVadeleri1Click() {
-    const QString satici = bilgim_.MusteriTipi() == 1 ? bilgim_.ADI() : QStringLiteral(".");
-    RaporIste(6, false, 0, satici);
+    RaporIste(6, false, 0, TopluSaticiAdi(bilgim_));
 }
 
 }  // namespace kv::desk

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -332,4 +333,39 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
     ASSERT_EQ(watcher.seen().size(), 1);
     EXPECT_TRUE(watcher.seen().first().text.startsWith(QStringLiteral("Rapor alınamadı")))
         << watcher.seen().first().text.toStdString();
+}
+
+// What is saved of a report: only a whole document of the announced size, else nothing and a
+// message; and the representative text of the receivables report by user kind.
+TEST(DeskReport, SavedOnlyWholeAndTheReceivablesName) {
+    QTemporaryDir dir;
+    const QString dosya = dir.filePath(QStringLiteral("rapor6.pdf"));
+    const QByteArray kb(1024, 'x');
+    const struct {
+        QByteArray belge;
+        qint64 boyut;
+        bool kaydedildi;
+    } cases[] = {
+        {kb, 1024, true},         {kb + kb, 2048, true},
+        {kb, 1023, false},        {kb.left(1000), 1024, false},
+        {QByteArray(), 0, false}, {kb, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boyut);
+        QFile::remove(dosya);
+        const QString hata = desk::RaporKaydet(dosya, c.belge, c.boyut);
+        EXPECT_EQ(hata.isEmpty(), c.kaydedildi) << hata.toStdString();
+        EXPECT_EQ(QFile::exists(dosya), c.kaydedildi);
+        if (c.kaydedildi) {
+            QFile f(dosya);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.belge);
+        }
+    }
+    for (const auto& [tip, ad] : {std::pair{1, "TEMSILCI1"}, {2, "."}, {0, "."}, {3, "."}}) {
+        remote::TSonucBilgisi b;
+        b.setMusteriTipi(tip);
+        b.setADI(QStringLiteral("TEMSILCI1"));
+        EXPECT_EQ(desk::TopluSaticiAdi(b), QString::fromLatin1(ad)) << tip;
+    }
 }
