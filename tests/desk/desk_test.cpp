@@ -14,6 +14,7 @@
 #include "account/CariEkstre.h"
 #include "account/OncekiSiparisler.h"
 #include "account/Tbakiyesiparisler.h"
+#include "app/MasaAcici.h"
 #include "app/TForm1.h"
 #include "basket/Sepet.h"
 #include "catalogue/StokListesi.h"
@@ -95,8 +96,7 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
                   QStringLiteral("Onaylandı")});
 
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    Tseccari masa(rep, bilgim);
-    QStringList counters, searched, states, card;
+    QStringList counters, searched, states, card, balances;
     bool cardHiddenOnNoMatch = false;
     whenShown<Tseccari>([&](Tseccari* m) {
         for (QToolButton* b : {m->sepettus, m->alinditus, m->onaylanditus, m->goruldutus,
@@ -117,15 +117,25 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
         m->sepettus->click();
         states << column(m->CARILER, "CARINO");
         m->sBitBtn2->click();
-        // Every customer of TEMSILCI1: choose ŞAHİN by a double click on its row.
+        // Every customer of TEMSILCI1: ŞAHİN's open balances, then choose ŞAHİN.
         const int c = m->CARILER.columnIndex(u"CARINO");
         for (int r = 0; r < m->CARILER.rowCount(); ++r) {
             if (m->CARILER.toInt(r, c) == kSahin)
                 m->cxGrid1DBTableView1->setCurrentTableRow(r);
         }
+        whenShown<account::Tbakiyesiparisler>([&balances](account::Tbakiyesiparisler* b) {
+            const platform::DataGrid& g = *b->cxGridDBTableView1;
+            const int eldeki = g.gridModel()->columnOf(QStringLiteral("ELDEKI"));
+            balances << QString::number(b->isMaximized())
+                     << QString::number(!g.isColumnHidden(eldeki))
+                     << column(b->bakiyesepet, "MIKTAR");
+            b->Button1->click();
+        });
+        m->B1->trigger();
         m->Button1->click();
     });
-    ASSERT_TRUE(masa.Ac());
+    // Opened as the main window opens it, with the customer's balances wired.
+    ASSERT_TRUE(app::MasaAc(nullptr, rep, bilgim));
     EXPECT_EQ(counters, QStringList({"1", "1", "1", "0", "0", "0", "0"}));
     EXPECT_EQ(searched, QStringList({QStringLiteral("SAHIN OTO"), QString::number(kSahin)}));
     // The balance as the statement ends it, with its letter.
@@ -140,6 +150,9 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
                                       : bakiye < 0 ? " A"
                                                    : "  ")}));
     EXPECT_TRUE(cardHiddenOnNoMatch);
+    // ŞAHİN's one open line (its basket is no order), in the desk's maximized form with what
+    // is on hand shown; the login record still named ÖZTÜRK then.
+    EXPECT_EQ(balances, QStringList({"1", "1", "1"}));
     EXPECT_EQ(states, QStringList({QString::number(kSahin), QString::number(kSahin)}));
     // Only the account fields changed.
     EXPECT_EQ(bilgim.CARINO(), kSahin);
