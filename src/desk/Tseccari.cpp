@@ -369,14 +369,20 @@ void Tseccari::OdakDegisti() {
     indirim->setText(yazi(u"INDIRIM"));
 }
 
-void Tseccari::Button1Click() {
+int Tseccari::odakCariSatiri() const {
     const int r = odakSatiri();
+    return r >= 0 && common::AlanSayi(CARILER, r, u"CARINO") > 0 ? r : -1;
+}
+
+qint32 Tseccari::cariNo(int r) const {
+    return qint32(common::AlanSayi(CARILER, r, u"CARINO"));
+}
+
+void Tseccari::Button1Click() {
+    const int r = odakCariSatiri();
     if (r < 0)
         return;
-    const qint32 carino = qint32(common::AlanSayi(CARILER, r, u"CARINO"));
-    if (carino <= 0)
-        return;
-    bilgim_.setCARINO(carino);
+    bilgim_.setCARINO(cariNo(r));
     bilgim_.setcarikod(common::AlanYazi(CARILER, r, u"CARIKOD"));
     bilgim_.setCariAdi(common::AlanYazi(CARILER, r, u"CARIADI"));
     accept();
@@ -387,11 +393,11 @@ void Tseccari::Button2Click() {
 }
 
 void Tseccari::B1Click() {
-    const int r = odakSatiri();
+    const int r = odakCariSatiri();
     if (r < 0 || !bakiyeleriAc)
         return;
     remote::TSonucBilgisi kopya(bilgim_);
-    kopya.setCARINO(qint32(common::AlanSayi(CARILER, r, u"CARINO")));
+    kopya.setCARINO(cariNo(r));
     bakiyeleriAc(kopya);
 }
 
@@ -410,18 +416,15 @@ void Tseccari::RaporIste(int raporno, bool ikiTarih, int carino, const QString& 
 }
 
 void Tseccari::C1Click() {
-    const int r = odakSatiri();
+    const int r = odakCariSatiri();
     if (r < 0)
         return;
-    const int carino = int(common::AlanSayi(CARILER, r, u"CARINO"));
-    if (carino <= 0)
-        return;
-    RaporIste(6, false, carino, common::AlanYazi(CARILER, r, u"SATICISI"));
+    RaporIste(6, false, cariNo(r), common::AlanYazi(CARILER, r, u"SATICISI"));
 }
 
 void Tseccari::CariAlSatTablosuSatcl1Click() {
-    const int r = odakSatiri();
-    if (r < 0 || common::AlanSayi(CARILER, r, u"CARINO") <= 0)
+    const int r = odakCariSatiri();
+    if (r < 0)
         return;
     // The login record's account, whichever customer is focused.
     RaporIste(7, true, bilgim_.CARINO(), common::AlanYazi(CARILER, r, u"SATICISI"));

@@ -96,6 +96,9 @@ class Tseccari : public QDialog {
     void Yukle(const std::function<const platform::MemTable&(remote::TServerMethods1Client&)>& al);
     void OdakDegisti();
     int odakSatiri() const;
+    // The focused row when it names an account (CARINO above 0), else -1.
+    int odakCariSatiri() const;
+    qint32 cariNo(int satir) const;
     void RaporIste(int raporno, bool ikiTarih, int carino, const QString& saticiadi);
 
     remote::ServerConnection& bag_;
