@@ -222,6 +222,23 @@ void registerMethods(Dispatcher& d) {
         c.result().Int(1);
     });
 
+    // The news line as published, blank for none.
+    d.add("KayanYaziGetir", [](Call& c) {
+        const QByteArray text = c.storage().newsLine().toUtf8();
+        c.result().String(text.constData(), rapidjson::SizeType(text.size()));
+    });
+    // The banner's GIF and its size; size 0 and no stream when none is published.
+    d.add("BannerResimVer", [](Call& c) {
+        const QByteArray gif = c.storage().bannerPicture();
+        c.setOut(0, qint64(gif.size()));
+        if (gif.isEmpty()) {
+            c.result().Null();
+            return;
+        }
+        const QByteArray b64 = gif.toBase64();
+        c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+    });
+
     d.add("KurlariAl", [](Call& c) {
         // Without published rates the answer says so (0) and the rates stay neutral.
         const auto rates = c.storage().exchangeRates();

@@ -247,6 +247,16 @@ class SqliteStorage : public Storage {
         return r;
     }
 
+    QString newsLine() override { return setting("kayan_yazi"); }
+    void setNewsLine(const QString& text) override { putSetting("kayan_yazi", text); }
+    // The banner is kept as base64 text among the settings: a few hundred kilobytes at most.
+    QByteArray bannerPicture() override {
+        return QByteArray::fromBase64(setting("banner_gif").toLatin1());
+    }
+    void setBannerPicture(const QByteArray& gif) override {
+        putSetting("banner_gif", QString::fromLatin1(gif.toBase64()));
+    }
+
     void setExchangeRates(ExchangeRates rates) override {
         auto db = pool_.acquire();
         Transaction t(*db);
@@ -631,6 +641,21 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     }
 
   private:
+    QString setting(const char* key) {
+        auto db = pool_.acquire();
+        auto st = db->prepare("SELECT deger FROM ayarlar WHERE anahtar = ?1");
+        st.bind(1, key);
+        return st.step() ? q(st.getText(0)) : QString();
+    }
+    void putSetting(const char* key, const QString& value) {
+        auto db = pool_.acquire();
+        db->prepare(
+              "INSERT INTO ayarlar (anahtar, deger) VALUES (?1, ?2) "
+              "ON CONFLICT(anahtar) DO UPDATE SET deger = excluded.deger")
+            .bind(1, key)
+            .bind(2, value.toStdString())
+            .run();
+    }
     Pool pool_;
 };
 

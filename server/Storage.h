@@ -262,6 +262,12 @@ class Storage {
     };
     virtual std::optional<ExchangeRates> exchangeRates() = 0;
     virtual void setExchangeRates(ExchangeRates rates) = 0;
+    // Content the distributor publishes (KayanYaziGetir, BannerResimVer): the news line (HTML
+    // allowed; empty for none) and the banner picture (GIF bytes; empty for none).
+    virtual QString newsLine() = 0;
+    virtual void setNewsLine(const QString& text) = 0;
+    virtual QByteArray bannerPicture() = 0;
+    virtual void setBannerPicture(const QByteArray& gif) = 0;
 
     // The user, account and representative of a workstation; nullopt when it is unknown.
     virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;

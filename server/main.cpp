@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <climits>
@@ -46,6 +47,8 @@ const char* const kUsage =
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
     "  kaveltrim-server set-rates --db DOSYA USD EUR\n"
+    "  kaveltrim-server set-news-line --db DOSYA METIN     (boş metin kayan yazıyı kaldırır)\n"
+    "  kaveltrim-server set-banner --db DOSYA GIF | --clear\n"
     "  kaveltrim-server set-active --db DOSYA --user AD 0|1\n"
     "  kaveltrim-server set-password --db DOSYA --user AD      (yeni şifre standart girdiden)\n"
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
@@ -106,7 +109,7 @@ std::optional<Args> parse(int argc, char** argv) {
                 if (i + 1 >= argc)
                     return std::nullopt;
                 a.options[s] = argv[++i];
-            } else if (s == "--force" || s == "--no-order-history") {
+            } else if (s == "--force" || s == "--no-order-history" || s == "--clear") {
                 a.options[s].assign(1, '1');
             } else {
                 return std::nullopt;
@@ -350,6 +353,8 @@ int main(int argc, char** argv) {
                                             "outbox",
                                             "orders",
                                             "set-rates",
+                                            "set-news-line",
+                                            "set-banner",
                                             "set-password",
                                             "reset-password",
                                             "set-representative",
@@ -405,6 +410,33 @@ int main(int argc, char** argv) {
             if (!okUsd || !okEur || !(r.usd > 0 && r.usd < 1e6) || !(r.eur > 0 && r.eur < 1e6))
                 return usage();
             storage->setExchangeRates(r);
+            return 0;
+        }
+        if (a.command == "set-news-line") {
+            if (a.positional.size() != 1)
+                return usage();
+            const QString text = QString::fromStdString(a.positional[0]);
+            if (text.size() > 4000 || text.contains(QChar(0)))
+                return fail("Kayan yazı en çok 4000 karakter olabilir");
+            storage->setNewsLine(text);
+            return 0;
+        }
+        if (a.command == "set-banner") {
+            if (a.options.count("--clear") && a.positional.empty()) {
+                storage->setBannerPicture({});
+                return 0;
+            }
+            if (a.positional.size() != 1)
+                return usage();
+            QFile f(QString::fromStdString(a.positional[0]));
+            if (!f.open(QIODevice::ReadOnly))
+                return fail("Dosya okunamadı: " + a.positional[0]);
+            const QByteArray gif = f.read(2 * 1024 * 1024 + 1);
+            if (!gif.startsWith("GIF87a") && !gif.startsWith("GIF89a"))
+                return fail("Afiş bir GIF resmi olmalı: " + a.positional[0]);
+            if (gif.size() > 2 * 1024 * 1024)
+                return fail("Afiş en çok 2 MB olabilir: " + a.positional[0]);
+            storage->setBannerPicture(gif);
             return 0;
         }
         if (a.command == "set-active") {

@@ -165,6 +165,8 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"SepetHepsiniSil", rec(kDemo), "", rec(kSahin)},
         {"CikisGonder", rec(kDemo), "", rec(kSahin)},
         {"KurlariAl", "", "", ""},
+        {"KayanYaziGetir", "", "", ""},
+        {"BannerResimVer", "", "", ""},
         {"CariEkstreVer", "1001", "1002", ""},
         {"FaturaGetir", "1001," + ownInvoice, "1002," + victimsInvoice, ""},
         {"FaturaGetir", "1001," + ownInvoice, "1001," + victimsInvoice, ""},
