@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QMovie>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimer>
@@ -24,6 +26,7 @@
 #include "account/OncekiSiparisler.h"
 #include "account/Tbakiyesiparisler.h"
 #include "account/Ttumsiparisler.h"
+#include "app/AcilisAdimlari.h"
 #include "app/MasaAcici.h"
 #include "app/SepetIslemleri.h"
 #include "app/Tgirisform.h"
@@ -34,12 +37,17 @@
 #include "common/CagriKaliplari.h"
 #include "common/DurumAciklamasi.h"
 #include "common/MesajKutusu.h"
+#include "communication/Dosyalar.h"
+#include "communication/Duyurular.h"
+#include "communication/Tacilisreklam.h"
 #include "communication/Tkullanicikayit.h"
+#include "communication/Tmailform.h"
 #include "platform/BackgroundCall.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramExit.h"
 #include "platform/widgets/CountBadgeTabBar.h"
 #include "platform/widgets/Fonts.h"
+#include "platform/widgets/Marquee.h"
 #include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
 #include "system/identity/Kimlik.h"
@@ -118,10 +126,20 @@ TForm1::TForm1(QWidget* parent)
     auto* news = new QFrame(central);
     news->setObjectName(QStringLiteral("haberpanel"));
     news->setFixedHeight(40);
+    news->setStyleSheet(QStringLiteral("QFrame#haberpanel { background: rgb(50, 50, 50); }"));
     auto* nl = new QHBoxLayout(news);
     nl->setContentsMargins(20, 0, 20, 0);
-    kayanyazi = new QWidget(news);
+    kayanyazi = new platform::Marquee(news);
     kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
+    {
+        QPalette p = kayanyazi->palette();
+        p.setColor(QPalette::Window, QColor(50, 50, 50));
+        p.setColor(QPalette::WindowText, Qt::white);
+        kayanyazi->setPalette(p);
+    }
+    kayanyazi->setFont(platform::arialFont(24));
+    kayanyazi->setItemSpacing(5);
+    kayanyazi->start();
     nl->addWidget(kayanyazi);
     v->addWidget(news);
 
@@ -305,6 +323,7 @@ void TForm1::buildTabs() {
     buildBasket();
     buildAccountHistory();
     buildStatement();
+    buildContent();
     connect(sPageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         QWidget* sayfa = sPageControl1->widget(i);
         if (sayfa == syeniler)
@@ -321,6 +340,10 @@ void TForm1::buildTabs() {
             sTabbakiyelerShow();
         else
             sTabbakiyelerHide();
+        if (sayfa == sTabSheetduyuru)
+            duyurular->sTabSheetduyuruShow();
+        if (sayfa == tabdosyalar)
+            dosyalar->tabdosyalarShow();
         if (sayfa == sstoklistesi)
             stokListesi->cxGrid1DBTableView1->setSkin(platform::GridSkin::Whiteprint);
     });
@@ -429,6 +452,28 @@ void TForm1::buildStatement() {
     l->addWidget(cariEkstre);
 }
 
+void TForm1::buildContent() {
+    communication::Duyurular::Baglam db;
+    db.bekleResmi = gifduyuru;
+    db.bagc = bagc_.get();
+    auto* dl = new QVBoxLayout(sTabSheetduyuru);
+    dl->setContentsMargins(0, 0, 0, 0);
+    duyurular = new communication::Duyurular(db, sTabSheetduyuru);
+    dl->addWidget(duyurular);
+    connect(duyurular, &communication::Duyurular::aramayaGit, this, &TForm1::AramayaGit);
+
+    communication::Dosyalar::Baglam fb;
+    fb.sekmeler = sPageControl1;
+    fb.bekleResmi = gifdosyalar;
+    fb.bagc = bagc_.get();
+    fb.sbilgi = &sbilgi_;
+    fb.anaPencere = this;
+    auto* fl = new QVBoxLayout(tabdosyalar);
+    fl->setContentsMargins(0, 0, 0, 0);
+    dosyalar = new communication::Dosyalar(fb, tabdosyalar);
+    fl->addWidget(dosyalar);
+}
+
 void TForm1::buildLegend(QFrame* panel) {
     common::DurumAciklamasiKur(
         panel, 16, QStringLiteral("color: #%1;").arg(kLegendColour, 6, 16, QLatin1Char('0')));
@@ -448,6 +493,7 @@ void TForm1::buildMenu() {
     // A click on the button itself opens the menu under its lower left corner as well.
     connect(Button3, &QToolButton::clicked, this,
             [this] { Genelmenu->popup(Button3->mapToGlobal(QPoint(0, Button3->height()))); });
+    connect(mailMenu, &QAction::triggered, this, &TForm1::MailGonderAc);
     connect(sifreMenu, &QAction::triggered, this, &TForm1::sifreDegistirmeIstegi);
     connect(webMenu, &QAction::triggered, this, &TForm1::webSitesiAc);
     connect(cikisMenu, &QAction::triggered, this, &QWidget::close);
@@ -526,36 +572,73 @@ void TForm1::baslangicSirasi() {
                 if (pencere)
                     pencere->AnaBilgiAl();
             });
-            kurlariYaz(*ana, pencere);
+            AcilisAdimlari::Hepsi(*ana, pencere);
         },
-        [] {});
+        [this] { ReklamlariGoster(); });
 }
 
 void TForm1::KurlariYaz() {
-    kurlariYaz(*bagc_, this);
+    AcilisAdimlari::KurlariYaz(*bagc_, this);
 }
 
-void TForm1::kurlariYaz(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere) {
-    // On a clone: the main connection is the UI thread's, which may be using it meanwhile.
-    double usd = 1.0, eur = 1.0;
-    qint32 sonuc = 0;
-    const bool cagrildi = common::klondaCagir(ana, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        sonuc = proxy.KurlariAl(usd, eur);
-    });
-    if (!cagrildi)
+void TForm1::KayanYaziKoy(const QString& metin) {
+    kayanyazi->stop();
+    kayanyazi->clearItems();
+    // Blanks and control characters alone are no text; a text is shown as it came.
+    QString bos = metin;
+    bos.remove(QRegularExpression(QStringLiteral("[\\x00-\\x20]")));
+    if (!bos.isEmpty())
+        kayanyazi->addHtmlItem(metin);
+    kayanyazi->start();
+}
+
+void TForm1::BannerKoy(const QByteArray& gif) {
+    auto* tampon = new QBuffer;
+    tampon->setData(gif);
+    tampon->open(QIODevice::ReadOnly);
+    auto* yeni = new QMovie(tampon, QByteArray("gif"), banner);
+    tampon->setParent(yeni);
+    if (!yeni->isValid() || yeni->frameCount() == 0 || !yeni->jumpToFrame(0)) {
+        delete yeni;  // not a readable GIF: the current banner stays
         return;
-    platform::runOnUiThread([&] {
-        if (!pencere)
-            return;
-        pencere->_USDKUR = usd;
-        pencere->_EURKUR = eur;
-        if (sonuc != 1)
-            return;
-        pencere->kurlabel->setText(QStringLiteral("$: ") + platform::formatFloat(u"", usd) +
-                                   QStringLiteral("      €: ") + platform::formatFloat(u"", eur));
-        pencere->kurlabel->setVisible(true);
-    });
+    }
+    if (bannerAnimasyonu)
+        bannerAnimasyonu->stop();
+    banner->setEnabled(false);
+    banner->setMovie(yeni);
+    delete bannerAnimasyonu;
+    bannerAnimasyonu = yeni;
+    banner->setEnabled(true);
+    yeni->start();
+}
+
+void TForm1::AramayaGit(const QString& terim) {
+    if (terim == QStringLiteral("#KAMPANYA#")) {
+        sPageControl1->setCurrentWidget(skampanyali);
+    } else if (terim == QStringLiteral("#YENİ#")) {
+        sPageControl1->setCurrentWidget(syeniler);
+    } else {
+        araedit->setText(terim);
+        arabuton->click();
+    }
+}
+
+void TForm1::ReklamlariGoster() {
+    if (_acilisadet == 0)
+        return;
+    auto* w = new communication::Tacilisreklam(this);
+    w->Ac(this, sbilgi_, *bagc_);
+    const bool takip = w->exec() == QDialog::Accepted;
+    const QString terim = w->arama;
+    delete w;
+    if (takip)
+        AramayaGit(terim);
+}
+
+void TForm1::MailGonderAc() {
+    communication::Tmailform* w = communication::Tmailform::Ac(this, sbilgi_, *bagc_);
+    w->exec();
+    delete w;
 }
 
 void TForm1::webSitesiAc() {

@@ -17,9 +17,16 @@ class QToolButton;
 class QFrame;
 class QAction;
 
+class QMovie;
+
 namespace kv::platform {
 class CountBadgeTabWidget;
-}
+class Marquee;
+}  // namespace kv::platform
+namespace kv::communication {
+class Duyurular;
+class Dosyalar;
+}  // namespace kv::communication
 namespace kv::catalogue {
 class StokListesi;
 class HazirStokListesi;
@@ -61,6 +68,17 @@ class TForm1 : public QMainWindow {
     // Start-up step: the dollar and euro rates into _USDKUR, _EURKUR and the rate label.
     // Runs on the start-up task (also usable on the UI thread).
     void KurlariYaz();
+    // The news line: emptied, then the text as one item unless it is blank; it keeps running.
+    void KayanYaziKoy(const QString& metin);
+    // The banner from the server's GIF; a picture that cannot be read leaves the current one.
+    void BannerKoy(const QByteArray& gif);
+    // Follows a search term of an announcement or advert: the campaign list for "#KAMPANYA#",
+    // the new items for "#YENİ#", a stock search for anything else.
+    void AramayaGit(const QString& terim);
+    // After the start-up steps: the opening adverts when there are any.
+    void ReklamlariGoster();
+    // "Mail Gönder" of the general menu.
+    void MailGonderAc();
     // Runs the exit notice in the background and ends the program when it has finished.
     void CikisGonder();
     // "Sipariş Hareketleri" of the account modally: every order line ("Tüm Siparişler"), or
@@ -110,7 +128,8 @@ class TForm1 : public QMainWindow {
     QWidget* sTabSheetduyuru = nullptr;
     QWidget* sTabbakiyeler = nullptr;
     QWidget* tabdosyalar = nullptr;
-    QWidget* kayanyazi = nullptr;
+    platform::Marquee* kayanyazi = nullptr;
+    QMovie* bannerAnimasyonu = nullptr;  // the server's banner once it has arrived
     catalogue::StokListesi* stokListesi = nullptr;
     catalogue::HazirStokListesi* yeniStoklar = nullptr;
     catalogue::HazirStokListesi* kampanyaliStoklar = nullptr;
@@ -119,6 +138,8 @@ class TForm1 : public QMainWindow {
     account::CariEkstre* cariEkstre = nullptr;
     QPointer<account::Tbakiyesiparisler> benimbakiyesiparisler;
     SepetIslemleri* sepetIslemleri = nullptr;
+    communication::Duyurular* duyurular = nullptr;
+    communication::Dosyalar* dosyalar = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,6 +151,7 @@ class TForm1 : public QMainWindow {
     void buildBasket();
     void buildAccountHistory();
     void buildStatement();
+    void buildContent();
     void buildLegend(QFrame* panel);
     void buildMenu();
     bool GirisYap();
@@ -137,9 +159,6 @@ class TForm1 : public QMainWindow {
     void webSitesiAc();
     void sifreDegistirmeIstegi();
     bool FormCloseQuery();
-    // The rates step on a worker or the UI thread: the call on a clone of `ana`, the result
-    // into the window when it still exists.
-    static void kurlariYaz(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere);
 
     std::unique_ptr<remote::ServerConnection> bagc_;
     remote::TSonucBilgisi sbilgi_;

@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(communication);
     Q_INIT_RESOURCE(desk);
     Q_INIT_RESOURCE(platform);
 

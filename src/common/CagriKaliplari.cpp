@@ -16,14 +16,6 @@ namespace {
 
 const QString kBaglantiMesaji = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
 
-void bekle(QLabel* l, bool goster) {
-    if (!l)
-        return;
-    l->setVisible(goster);
-    if (QMovie* m = l->movie())
-        goster ? m->start() : m->stop();
-}
-
 // Closes the connection when the work leaves, also by an exception.
 struct Kapatici {
     remote::ServerConnection& baglanti;
@@ -50,6 +42,18 @@ bool calistir(remote::ServerConnection& baglanti,
 
 }  // namespace
 
+void BekleResmi(QLabel* l, bool goster) {
+    if (!l)
+        return;
+    l->setVisible(goster);
+    if (QMovie* m = l->movie())
+        goster ? m->start() : m->stop();
+}
+
+void BaglantiMesaji() {
+    MesajKutusu(kBaglantiMesaji, MesajTuru::Hata, QMessageBox::Ok, 2);
+}
+
 void arkaPlandaYukle(const ArkaPlanYukleme& y, const remote::ServerConnection& ana,
                      std::function<void(remote::ServerConnection&, platform::MemTable&)> is,
                      std::function<void(bool alindi)> devam) {
@@ -60,7 +64,7 @@ void arkaPlandaYukle(const ArkaPlanYukleme& y, const remote::ServerConnection& a
         bool tamam = false;
     };
     auto d = std::make_shared<Durum>();
-    bekle(y.bekleResmi, true);
+    BekleResmi(y.bekleResmi, true);
     if (y.grid)
         y.grid->setEnabled(false);
     if (y.model)
@@ -102,11 +106,11 @@ void arkaPlandaYukle(const ArkaPlanYukleme& y, const remote::ServerConnection& a
                 model->attach();
             if (grid)
                 grid->setEnabled(true);
-            bekle(bekleResmi, false);
+            BekleResmi(bekleResmi, false);
             if (devam)
                 devam(d->tamam);
             if (d->hata)
-                MesajKutusu(kBaglantiMesaji, MesajTuru::Hata, QMessageBox::Ok, 2);
+                BaglantiMesaji();
         });
 }
 

@@ -19,6 +19,11 @@ class MemTable;
 
 namespace kv::common {
 
+// Shows and starts, or hides and stops, a tab's wait image (nothing for none).
+void BekleResmi(QLabel* resim, bool goster);
+// The error box of a connection that could not be opened.
+void BaglantiMesaji();
+
 struct ArkaPlanYukleme {
     // The window that owns the wait image, the grid and its model: the continuation is
     // dropped once it is gone (the grid stands in for it when it is not given).

@@ -49,10 +49,12 @@ inline platform::GridColumn kolon(const char* field, const char* caption, bool s
 // the `toplananlar` columns in the money format.
 inline void altToplamlar(platform::DataGrid& grid, const char* sayilan,
                          std::initializer_list<const char*> toplananlar) {
-    grid.setFooterSummary(QString::fromLatin1(sayilan), {platform::GridSummary::Kind::Count, {}});
+    grid.setFooterSummary(QString::fromLatin1(sayilan),
+                          {platform::GridSummary::Kind::Count, {}, {}});
     for (const char* alan : toplananlar) {
-        grid.setFooterSummary(QString::fromLatin1(alan),
-                              {platform::GridSummary::Kind::Sum, QString::fromLatin1(kParaBicimi)});
+        grid.setFooterSummary(
+            QString::fromLatin1(alan),
+            {platform::GridSummary::Kind::Sum, QString::fromLatin1(kParaBicimi), {}});
     }
     grid.setFooterVisible(true);
 }

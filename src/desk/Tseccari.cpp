@@ -63,7 +63,7 @@ Tseccari::Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim,
     cxGrid1DBTableView1->setSkin(platform::GridSkin::Darkroom);
     kolonlariKur();
     cxGrid1DBTableView1->setFooterSummary(QStringLiteral("CARIKOD"),
-                                          {platform::GridSummary::Kind::Count, {}});
+                                          {platform::GridSummary::Kind::Count, {}, {}});
     cxGrid1DBTableView1->setFooterVisible(true);
     connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { OdakDegisti(); });

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     TestApplication app(argc, argv);
 #if defined(KV_TEST_APP)
     Q_INIT_RESOURCE(app);
+    Q_INIT_RESOURCE(communication);
     Q_INIT_RESOURCE(desk);
 #endif
 #if defined(KV_TEST_WIDGETS)
