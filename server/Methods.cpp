@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BasketMethods.h"
+#include "ContentMethods.h"
 #include "CustomerMethods.h"
 #include "Dispatcher.h"
 #include "LedgerMethods.h"
@@ -252,6 +253,7 @@ void registerMethods(Dispatcher& d) {
     registerLedgerMethods(d);
     registerCustomerMethods(d);
     registerReportMethods(d);
+    registerContentMethods(d);
 }
 
 }  // namespace kv::server

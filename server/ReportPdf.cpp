@@ -290,9 +290,13 @@ ReportPdf::ReportPdf(QString distributor, QString title, QString period, Orienta
     c_.distributor = std::move(distributor);
     c_.title = std::move(title);
     c_.period = std::move(period);
-    c_.printed = QStringLiteral("Düzenlenme: ") +
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     c_.orientation = orientation;
+    setPrintedAt(QDateTime::currentDateTime());
+}
+
+void ReportPdf::setPrintedAt(const QDateTime& t) {
+    c_.printedAt = t;
+    c_.printed = QStringLiteral("Düzenlenme: ") + t.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 void ReportPdf::heading(const QString& text) {
@@ -325,6 +329,9 @@ QByteArray ReportPdf::render() const {
                                    c_.title.toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR,
                                    c_.distributor.toUtf8().constData());
+    cairo_pdf_surface_set_metadata(
+        surface, CAIRO_PDF_METADATA_CREATE_DATE,
+        c_.printedAt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8().constData());
     {
         cairo_t* cr = cairo_create(surface);
         std::unique_ptr<cairo_t, decltype(&cairo_destroy)> keepCr(cr, &cairo_destroy);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -35,6 +36,10 @@ class ReportPdf {
     ReportPdf(QString distributor, QString title, QString period,
               Orientation orientation = Orientation::Portrait);
 
+    // The time of printing at the head of each page and in the document's properties; now,
+    // unless set (a document made for the demo database carries the demo's date).
+    void setPrintedAt(const QDateTime& t);
+
     void heading(const QString& text);
     void field(const QString& label, const QString& value);
     void note(const QString& text);
@@ -57,6 +62,7 @@ class ReportPdf {
     };
     struct Content {
         QString distributor, title, period, printed;
+        QDateTime printedAt;
         Orientation orientation;
         std::vector<Block> blocks;
         std::vector<Table> tables;

@@ -161,6 +161,13 @@ Statement& Statement::bind(int index, std::string_view v) {
     }
     return *this;
 }
+Statement& Statement::bindBlob(int index, std::string_view bytes) {
+    if (sqlite3_bind_blob(st_, index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK) {
+        fail(db_, "bağlama");
+    }
+    return *this;
+}
 Statement& Statement::bindNull(int index) {
     if (sqlite3_bind_null(st_, index) != SQLITE_OK)
         fail(db_, "bağlama");

@@ -76,6 +76,8 @@ class Statement {
     Statement& bind(int index, std::string_view v);
     Statement& bind(int index, const char* v) { return bind(index, std::string_view(v)); }
     Statement& bindNull(int index);
+    // Bytes kept as they are (a picture), not as text.
+    Statement& bindBlob(int index, std::string_view bytes);
 
     // Advances to the next row; false when done.
     bool step();
@@ -89,6 +91,12 @@ class Statement {
     int columnType(int i) const { return sqlite3_column_type(st_, i); }
     std::int64_t getInt(int i) const { return sqlite3_column_int64(st_, i); }
     double getDouble(int i) const { return sqlite3_column_double(st_, i); }
+    std::string_view getBlob(int i) const {
+        const void* p = sqlite3_column_blob(st_, i);
+        return p ? std::string_view(static_cast<const char*>(p),
+                                    std::size_t(sqlite3_column_bytes(st_, i)))
+                 : std::string_view();
+    }
     std::string_view getText(int i) const {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
         return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(st_, i)))

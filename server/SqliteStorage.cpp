@@ -7,6 +7,7 @@
 #include "BalanceStore.h"
 #include "BasketSchema.h"
 #include "BasketStore.h"
+#include "ContentStore.h"
 #include "CustomerStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
@@ -159,6 +160,8 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
     kBalanceSchema,
     // 9: an account's payment term in days
     kCustomerTermSchema,
+    // 10: announcements and opening adverts; documents offered for download
+    kContentSchema,
 };
 
 QString now() {
@@ -214,7 +217,8 @@ class Pool {
 
 class SqliteStorage : public Storage {
   public:
-    SqliteStorage(const std::string& path, int lockTimeoutMs) : pool_(path, lockTimeoutMs) {}
+    SqliteStorage(const std::string& path, int lockTimeoutMs)
+        : pool_(path, lockTimeoutMs), documents_(documentFolder(path)) {}
 
     int expectedClientVersion() override {
         auto db = pool_.acquire();
@@ -271,6 +275,41 @@ class SqliteStorage : public Storage {
         put("kur_usd", rates.usd);
         put("kur_eur", rates.eur);
         t.commit();
+    }
+
+    std::vector<OpeningScreen> openingScreens(ScreenKind kind, bool withPictures) override {
+        auto db = pool_.acquire();
+        return readOpeningScreens(*db, kind, withPictures);
+    }
+    std::optional<OpeningScreen> openingScreenAt(ScreenKind kind, int index) override {
+        auto db = pool_.acquire();
+        return readOpeningScreenAt(*db, kind, index);
+    }
+    int publishScreen(ScreenKind kind, const OpeningScreen& screen, int position,
+                      const QDateTime& zaman) override {
+        auto db = pool_.acquire();
+        return server::publishScreen(*db, kind, screen, position, zaman);
+    }
+    void withdrawScreen(ScreenKind kind, int sirano) override {
+        auto db = pool_.acquire();
+        server::withdrawScreen(*db, kind, sirano);
+    }
+    std::vector<PublishedDocument> documents() override {
+        auto db = pool_.acquire();
+        return readDocuments(*db);
+    }
+    std::optional<DocumentFile> document(int sirano) override {
+        auto db = pool_.acquire();
+        return readDocument(*db, documents_, sirano);
+    }
+    int publishDocument(const PublishedDocument& info, const QByteArray& bytes,
+                        const QDateTime& zaman) override {
+        auto db = pool_.acquire();
+        return server::publishDocument(*db, documents_, info, bytes, zaman);
+    }
+    bool withdrawDocument(int sirano) override {
+        auto db = pool_.acquire();
+        return server::withdrawDocument(*db, documents_, sirano);
     }
 
     std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) override {
@@ -657,6 +696,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
             .run();
     }
     Pool pool_;
+    QString documents_;  // the folder of the documents' files
 };
 
 void migrate(Database& db) {

@@ -4,7 +4,9 @@
 // row by row to a TableSink (Tables.h), and the method layer writes the answer.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -235,6 +237,34 @@ struct SalesRow {
     std::int64_t net() const { return satis - iade - tahsilat + tediye; }
 };
 
+// What the distributor publishes for the main window besides the news line and banner: the
+// announcements of the announcements tab and the opening adverts, each a JPEG picture with a
+// title and a search term followed when it is chosen ("#KAMPANYA#", "#YENİ#", a stock search
+// or blank), kept in an order of their own.
+enum class ScreenKind { Announcement, Advert };
+
+struct OpeningScreen {
+    int sirano = 0;  // the screen's number, never given to another one
+    QString baslik;
+    QString arama;
+    QByteArray resim;  // JPEG bytes; empty when the picture was not asked for
+};
+
+// A document offered for download: its number, its description and the plain file name it
+// is saved under; the bytes are kept as a file of the server's.
+struct PublishedDocument {
+    int sirano = 0;
+    QString aciklama;
+    QString dosyaAdi;
+    qint64 boyut = 0;  // bytes, as published
+};
+
+// A document and the bytes of its file; no bytes when the file is gone from the folder.
+struct DocumentFile {
+    PublishedDocument info;
+    std::optional<QByteArray> bytes;
+};
+
 // A sign-in query or sign-off of a workstation's user, as the client reports it.
 struct SessionEvent {
     QString olay;  // giris-sorgusu, cikis
@@ -268,6 +298,27 @@ class Storage {
     virtual void setNewsLine(const QString& text) = 0;
     virtual QByteArray bannerPicture() = 0;
     virtual void setBannerPicture(const QByteArray& gif) = 0;
+
+    // Announcements and opening adverts (ContentStore.h), in their order; the pictures only
+    // when asked for (a count reads the same list without them). The screen at a position
+    // counted from 0, nullopt past the end. Publishing checks the picture (a whole JPEG of at
+    // most kMaxScreenPictureBytes), the title and the search term, and places the screen at
+    // `position` (1 the first; 0 after the last); both are Refused with the reason, nothing
+    // changed. `zaman` is the time of publishing.
+    virtual std::vector<OpeningScreen> openingScreens(ScreenKind kind, bool withPictures) = 0;
+    virtual std::optional<OpeningScreen> openingScreenAt(ScreenKind kind, int index) = 0;
+    virtual int publishScreen(ScreenKind kind, const OpeningScreen& screen, int position,
+                              const QDateTime& zaman) = 0;
+    virtual void withdrawScreen(ScreenKind kind, int sirano) = 0;
+    // Documents (ContentStore.h), kept as files in a folder beside the database: the list in
+    // publishing order; one document with its bytes (nullopt when there is none); publishing (the
+    // description and file name checked, at most kMaxDocumentBytes) returns the new number;
+    // withdrawing deletes the file too and returns false when only the file could not be deleted.
+    virtual std::vector<PublishedDocument> documents() = 0;
+    virtual std::optional<DocumentFile> document(int sirano) = 0;
+    virtual int publishDocument(const PublishedDocument& info, const QByteArray& bytes,
+                                const QDateTime& zaman) = 0;
+    virtual bool withdrawDocument(int sirano) = 0;
 
     // The user, account and representative of a workstation; nullopt when it is unknown.
     virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;

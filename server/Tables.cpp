@@ -409,4 +409,19 @@ const std::vector<TableColumn>& customerColumns() {
     return columns;
 }
 
+const std::vector<TableColumn>& tabCountColumns() {
+    static const std::vector<TableColumn> columns = {{"SEPET", "int32"},
+                                                     {"YENISTOK", "int32"},
+                                                     {"KAMPANYALI", "int32"},
+                                                     {"DUYURU", "int32"},
+                                                     {"BAKIYE", "double"}};
+    return columns;
+}
+
+const std::vector<TableColumn>& documentColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"SIRANO", "int32"}, {"ACIKLAMA", "text"}, {"DOSYAYOL", "text"}};
+    return columns;
+}
+
 }  // namespace kv::server

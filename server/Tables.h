@@ -36,6 +36,15 @@ class TableSink {
     virtual void end() = 0;
 };
 
+// A sink that keeps nothing: a list's row count, read by the list's own query (the storage
+// calls return the rows they handed over).
+class RowCountOnly : public TableSink {
+  public:
+    void begin(const std::vector<TableColumn>&) override {}
+    void row(const std::vector<Cell>&) override {}
+    void end() override {}
+};
+
 // The columns of the tables the methods answer with; a storage gives its cells in this order.
 // The stock lists (search and new items), and the campaign list, which adds ESKIFIYAT and
 // MALIYET to them.
@@ -63,5 +72,10 @@ const std::vector<TableColumn>& collectionColumns();
 // The representatives' customer desk: one row per account with its balance, basket and
 // orders by status, and its card.
 const std::vector<TableColumn>& customerColumns();
+// The counts on the main window's tabs (one row): basket lines, new items, campaign items,
+// announcements and open balances.
+const std::vector<TableColumn>& tabCountColumns();
+// The documents offered for download: number, description and file name.
+const std::vector<TableColumn>& documentColumns();
 
 }  // namespace kv::server

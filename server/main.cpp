@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -17,6 +18,8 @@
 
 #include <sodium.h>
 
+#include "ContentCommands.h"
+#include "ContentStore.h"
 #include "DemoData.h"
 #include "Dispatcher.h"
 #include "HttpServer.h"
@@ -49,6 +52,15 @@ const char* const kUsage =
     "  kaveltrim-server set-rates --db DOSYA USD EUR\n"
     "  kaveltrim-server set-news-line --db DOSYA METIN     (boş metin kayan yazıyı kaldırır)\n"
     "  kaveltrim-server set-banner --db DOSYA GIF | --clear\n"
+    "  kaveltrim-server add-announcement --db DOSYA JPEG --title BASLIK [--search ARAMA]\n"
+    "                                    [--position SIRA]\n"
+    "  kaveltrim-server add-advert --db DOSYA JPEG --title BASLIK [--search ARAMA]\n"
+    "                              [--position SIRA]\n"
+    "  kaveltrim-server remove-announcement --db DOSYA NO\n"
+    "  kaveltrim-server remove-advert --db DOSYA NO\n"
+    "  kaveltrim-server add-document --db DOSYA BELGE --description ACIKLAMA [--name DOSYAADI]\n"
+    "  kaveltrim-server remove-document --db DOSYA NO\n"
+    "  kaveltrim-server list-content --db DOSYA\n"
     "  kaveltrim-server set-active --db DOSYA --user AD 0|1\n"
     "  kaveltrim-server set-password --db DOSYA --user AD      (yeni şifre standart girdiden)\n"
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
@@ -89,7 +101,12 @@ bool takesValue(const std::string& o) {
                                           "--stop-grace-ms",
                                           "--session-idle-seconds",
                                           "--attempt-limit",
-                                          "--attempt-window-seconds"};
+                                          "--attempt-window-seconds",
+                                          "--title",
+                                          "--search",
+                                          "--position",
+                                          "--description",
+                                          "--name"};
     for (const char* v : kValued) {
         if (o == v)
             return true;
@@ -150,25 +167,35 @@ int initDemo(const Args& a, const std::string& db) {
         return fail("--seed negatif olmayan bir sayı olmalı");
     }
     const QFileInfo fi(QString::fromStdString(db));
-    if (fi.exists() && fi.size() > 0) {
+    const bool dbThere = fi.exists() && fi.size() > 0;
+    // The documents' files live beside the database and go with it.
+    QDir documents(documentFolder(db));
+    const bool documentsThere =
+        documents.exists() && !documents.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (dbThere || documentsThere) {
         if (!a.options.count("--force")) {
-            return fail("Veritabanı zaten var: " + db + " (üzerine yazmak için --force)");
+            return fail((dbThere ? "Veritabanı zaten var: " + db
+                                 : "Belge klasörü zaten var: " + documents.path().toStdString()) +
+                        " (üzerine yazmak için --force)");
         }
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((db + suffix).c_str());
+        documents.removeRecursively();
     }
     // A half-filled database would be refused by the next init-demo; nothing is left behind.
     try {
-        openSqliteStorage(db, true);
+        auto storage = openSqliteStorage(db, true);
         Database d(db, false);
         fillDemoData(d, std::uint64_t(seed), int(items));
         fillDemoStock(d, std::uint64_t(seed), int(items));
         if (!a.options.count("--no-order-history"))
             fillDemoOrders(d, std::uint64_t(seed));
         fillDemoLedger(d, std::uint64_t(seed));
+        fillDemoContent(d, *storage);
     } catch (...) {
         for (const char* suffix : {"", "-wal", "-shm"})
             std::remove((db + suffix).c_str());
+        documents.removeRecursively();
         throw;
     }
     std::cout << "Demo veritabanı hazır: " << db << "\n";
@@ -361,7 +388,8 @@ int main(int argc, char** argv) {
                                             "record-delivery",
                                             "set-order-status",
                                             "invoice-order"};
-    if (std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) ||
+    if ((std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) &&
+         !isContentCommand(a.command)) ||
         !a.options.count("--db")) {
         return usage();
     }
@@ -437,6 +465,11 @@ int main(int argc, char** argv) {
             if (gif.size() > 2 * 1024 * 1024)
                 return fail("Afiş en çok 2 MB olabilir: " + a.positional[0]);
             storage->setBannerPicture(gif);
+            return 0;
+        }
+        if (isContentCommand(a.command)) {
+            if (runContentCommand(*storage, a.command, a.options, a.positional, std::cout) != 0)
+                return usage();
             return 0;
         }
         if (a.command == "set-active") {

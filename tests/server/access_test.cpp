@@ -167,6 +167,14 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
         {"KurlariAl", "", "", ""},
         {"KayanYaziGetir", "", "", ""},
         {"BannerResimVer", "", "", ""},
+        // Published content: the adverts, announcements and documents are the same for every
+        // session; the tab counts and a download name the account of their login record.
+        {"AcilisReklamAdet", "", "", ""},
+        {"AcilisREklamVer", "0", "", ""},
+        {"AcilisEkranlarVer2", "", "", ""},
+        {"BalonGetir", rec(kDemo), rec(kSahin), ""},
+        {"DosyaListesi", "", "", ""},
+        {"BelgeIndir2", "1," + rec(kDemo), "1," + rec(kSahin), ""},
         {"CariEkstreVer", "1001", "1002", ""},
         {"FaturaGetir", "1001," + ownInvoice, "1002," + victimsInvoice, ""},
         {"FaturaGetir", "1001," + ownInvoice, "1001," + victimsInvoice, ""},

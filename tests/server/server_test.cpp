@@ -180,7 +180,7 @@ TEST_F(Server, HttpFramingAndPaths) {
 }
 
 TEST_F(Server, MethodsNotBuiltYetAnswerInTurkish) {
-    const auto r = call("DosyaListesi", R"({"params":[]})");
+    const auto r = call("DosyaListesi2", R"({"params":[]})");
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(message(r), "Bu metod henüz hizmette değil");
 }

@@ -39,8 +39,18 @@ QString templateDatabase(int items, bool orderHistory) {
 
 TestServer::TestServer(int items, bool orderHistory) {
     const QString db = dbPath();
-    if (!QFile::copy(templateDatabase(items, orderHistory), db))
+    const QString demo = templateDatabase(items, orderHistory);
+    if (!QFile::copy(demo, db))
         ADD_FAILURE() << "could not copy the demo database";
+    // The published documents are files in a folder beside the database: they go with it.
+    const QDir documents(demo + QStringLiteral(".belgeler"));
+    const QString copy = db + QStringLiteral(".belgeler");
+    if (documents.exists() && !QDir().mkpath(copy))
+        ADD_FAILURE() << "could not create " << copy.toStdString();
+    for (const QString& name : documents.entryList(QDir::Files)) {
+        if (!QFile::copy(documents.filePath(name), QDir(copy).filePath(name)))
+            ADD_FAILURE() << "could not copy the document " << name.toStdString();
+    }
 }
 
 TestServer::~TestServer() {

@@ -1,0 +1,143 @@
+#include "ContentMethods.h"
+
+#include <string>
+
+#include "Dispatcher.h"
+#include "Storage.h"
+#include "TableWriter.h"
+#include "remote/baglantiu.h"
+#include "remote/mobilstokunit.h"
+
+namespace kv::server {
+
+namespace {
+
+// A screen as the client reads it: the picture's bytes as hexadecimal text, two digits a byte.
+remote::TAcilisEkran screenRecord(const OpeningScreen& s) {
+    remote::TAcilisEkran e;
+    e.setSiraNo(s.sirano);
+    e.setResim(QString::fromLatin1(s.resim.toHex()));
+    e.setBaslik(s.baslik);
+    e.setArama(s.arama);
+    return e;
+}
+
+// The account of a call's login record, which the session must be allowed to act for.
+int recordAccount(Call& c, std::size_t pos, const char* forWhat) {
+    const auto bilgi = c.record<remote::TSonucBilgisi>(pos);
+    if (!bilgi)
+        throw MethodError(QStringLiteral("%1 için giriş bilgisi gerekli").arg(forWhat));
+    c.requireAccount(bilgi->CARINO());
+    return bilgi->CARINO();
+}
+
+Cell integerCell(std::int64_t v) {
+    Cell cell;
+    cell.null = false;
+    cell.integer = v;
+    return cell;
+}
+Cell realCell(double v) {
+    Cell cell;
+    cell.null = false;
+    cell.real = v;
+    return cell;
+}
+Cell textCell(std::string_view v) {
+    Cell cell;
+    cell.null = false;
+    cell.text = v;
+    return cell;
+}
+
+}  // namespace
+
+void registerContentMethods(Dispatcher& d) {
+    d.add("AcilisReklamAdet", [](Call& c) {
+        c.result().Int(int(c.storage().openingScreens(ScreenKind::Advert, false).size()));
+    });
+
+    // The advert at a position counted from 0.
+    d.add("AcilisREklamVer", [](Call& c) {
+        const qint32 sira = c.int32(0);
+        const auto screen = c.storage().openingScreenAt(ScreenKind::Advert, sira);
+        if (!screen) {
+            const auto count = c.storage().openingScreens(ScreenKind::Advert, false).size();
+            if (count == 0)
+                throw RequestError(QStringLiteral("Yayında açılış reklamı yok"));
+            throw RequestError(
+                QStringLiteral("Açılış reklamının sırası 0 ile %1 arasında olmalı, %2 geldi")
+                    .arg(count - 1)
+                    .arg(sira));
+        }
+        int id = 1;
+        screenRecord(*screen).writeJson(c.result(), id);
+    });
+
+    // Every announcement in its order; an empty list when there is none.
+    d.add("AcilisEkranlarVer2", [](Call& c) {
+        remote::TAcilisEkranlariki list;
+        for (const OpeningScreen& s : c.storage().openingScreens(ScreenKind::Announcement, true))
+            list.Ekranlar().push_back(screenRecord(s));
+        int id = 1;
+        list.writeJson(c.result(), id);
+    });
+
+    // The counts on the tabs of the login record's account, each read by the query of the
+    // list it counts (SepetVer, YenilerVer, KampanyaliVer, AcilisEkranlarVer2, BakiyelerVer),
+    // so that a count and its list always agree.
+    d.add("BalonGetir", [](Call& c) {
+        const int carino = recordAccount(c, 0, "Sekme sayıları");
+        Storage& s = c.storage();
+        RowCountOnly rows;
+        const std::vector<Cell> cells = {
+            integerCell(s.basket(carino, rows)), integerCell(s.newItems(carino, rows)),
+            integerCell(s.campaignItems(carino, rows)),
+            integerCell(std::int64_t(s.openingScreens(ScreenKind::Announcement, false).size())),
+            realCell(s.openBalances(carino, rows))};
+        JsonTableSink table(c.result());
+        table.begin(tabCountColumns());
+        table.row(cells);
+        table.end();
+    });
+
+    // The documents in publishing order; DOSYAYOL is the file name the document is saved
+    // under (where the server keeps it is its own business).
+    d.add("DosyaListesi", [](Call& c) {
+        const std::vector<PublishedDocument> documents = c.storage().documents();
+        JsonTableSink table(c.result());
+        table.begin(documentColumns());
+        for (const PublishedDocument& doc : documents) {
+            const std::string aciklama = doc.aciklama.toStdString();
+            const std::string adi = doc.dosyaAdi.toStdString();
+            table.row({integerCell(doc.sirano), textCell(aciklama), textCell(adi)});
+        }
+        table.end();
+    });
+
+    // One document: its bytes, their number and the plain file name to save them under; for
+    // a number that names no document, size 0, no name and no stream.
+    d.add("BelgeIndir2", [](Call& c) {
+        recordAccount(c, 3, "Belge indirmek");
+        const qint32 sirano = c.int32(0);
+        const std::optional<DocumentFile> doc = c.storage().document(sirano);
+        if (doc && !doc->bytes) {
+            logServerError("BelgeIndir2", QStringLiteral("%1 numaralı belgenin dosyası (%2) yok")
+                                              .arg(sirano)
+                                              .arg(doc->info.dosyaAdi)
+                                              .toStdString());
+        }
+        if (!doc || !doc->bytes) {
+            c.setOut(1, qint64(0));
+            c.setOut(2, QString());
+            c.result().Null();
+            return;
+        }
+        c.setOut(1, qint64(doc->bytes->size()));
+        c.setOut(2, doc->info.dosyaAdi);
+        const QByteArray b64 = doc->bytes->toBase64();
+        c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+    });
+}
+
+}  // namespace kv::server
