@@ -61,6 +61,9 @@ class TForm1 : public QMainWindow {
     double _EURKUR = 1.0;
     int _acilisadet = 0;
 
+    // The start-up task after the login: the header, then the content steps; the opening
+    // adverts on the UI thread once they have all ended.
+    void baslangicSirasi();
     // Writes the header labels from the login record (on the UI thread).
     void AnaBilgiAl();
     // Applies the user kind of the login record to the frame.
@@ -155,7 +158,6 @@ class TForm1 : public QMainWindow {
     void buildLegend(QFrame* panel);
     void buildMenu();
     bool GirisYap();
-    void baslangicSirasi();
     void webSitesiAc();
     void sifreDegistirmeIstegi();
     bool FormCloseQuery();

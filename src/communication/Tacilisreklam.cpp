@@ -185,13 +185,14 @@ void Tacilisreklam::REsimGoster(int i) {
 }
 
 void Tacilisreklam::resmiYerlestir() {
-    if (resim_.isNull()) {
-        cxImage1->clear();
-        cxImage1->resize(0, 0);
-        return;
-    }
     auto* alan = qobject_cast<QScrollArea*>(cxImage1->parentWidget()->parentWidget());
     const QSize yer = alan ? alan->viewport()->size() : QSize(600, 400);
+    // The picture control fills the area, with or without a picture.
+    if (resim_.isNull()) {
+        cxImage1->clear();
+        cxImage1->resize(yer);
+        return;
+    }
     // At 100 the picture fits the area (never enlarged); the slider scales from there.
     QSize boy = resim_.size();
     if (boy.width() > yer.width() || boy.height() > yer.height())

@@ -7,13 +7,28 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QFile>
+#include <QMovie>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <array>
+
+#include "app/AcilisAdimlari.h"
 #include "app/TForm1.h"
+#include "catalogue/StokListesi.h"
+#include "communication/Duyurular.h"
+#include "communication/Tacilisreklam.h"
 #include "communication/Tkullanicikayit.h"
+#include "platform/MemTable.h"
 #include "platform/ProgramExit.h"
 #include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/Marquee.h"
+#include "platform/widgets/UpperCaseEdit.h"
+#include "remote/TServerMethods1Client.h"
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
+#include "support/WhenShown.h"
 
 using namespace kv;
 
@@ -215,5 +230,161 @@ TEST_F(MainWindow, TabsWrapOntoRowsOnA1024PixelScreen) {
         w->resize(1344, 768);
         QTest::qWait(50);
         EXPECT_EQ(bar->rowCount(), 1);
+    }
+}
+
+namespace {
+
+QStringList tabCaptions(app::TForm1& w) {
+    QStringList c;
+    for (int i = 0; i < w.sPageControl1->count(); ++i)
+        c << w.sPageControl1->tabText(i);
+    return c;
+}
+
+}  // namespace
+
+TEST_F(MainWindow, StartUpBringsRatesNewsLineBannerCountsAndTheAdverts) {
+    int code = -1;
+    const QString news = QStringLiteral("<b>Şubat kampanyası:</b> balatalarda %20 indirim");
+    server.admin({QStringLiteral("set-news-line"), news}, &code);
+    ASSERT_EQ(code, 0);
+    QFile gif(QStringLiteral(":/platform/bekle.gif"));
+    ASSERT_TRUE(gif.open(QIODevice::ReadOnly));
+    const QString gifPath = env.dataDir() + QStringLiteral("/afis.gif");
+    {
+        QFile out(gifPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(gif.readAll());
+    }
+    server.admin({QStringLiteral("set-banner"), gifPath}, &code);
+    ASSERT_EQ(code, 0);
+    server.admin({QStringLiteral("set-rates"), QStringLiteral("42.35"), QStringLiteral("49.1")},
+                 &code);
+    ASSERT_EQ(code, 0);
+
+    auto w = window(0);
+    w->show();
+    // The counts as the server has them for the account.
+    auto c = w->bagc().clone();
+    c->open();
+    remote::TServerMethods1Client proxy(c.get());
+    const platform::MemTable& counts = proxy.BalonGetir(w->sbilgi().kopya());
+    ASSERT_EQ(counts.rowCount(), 1);
+    const auto n = [&](int col) { return QString::number(counts.toInt(0, col)); };
+    const int adverts = proxy.AcilisReklamAdet();
+    ASSERT_GT(adverts, 0);
+
+    // The adverts window opens once the steps have ended; it is closed with "Kapat".
+    bool advertsShown = false;
+    test::whenShown<communication::Tacilisreklam>([&](communication::Tacilisreklam* a) {
+        advertsShown = true;
+        a->Button1xxx->click();
+    });
+    w->baslangicSirasi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return advertsShown; }, 60000));
+    EXPECT_TRUE(watcher.seen().isEmpty());
+    EXPECT_EQ(w->kurlabel->text(), QStringLiteral("$: 42,35      €: 49,1"));
+    EXPECT_EQ(w->kayanyazi->items(), QStringList{news});
+    EXPECT_TRUE(w->kayanyazi->isRunning());
+    ASSERT_TRUE(w->bannerAnimasyonu);
+    EXPECT_TRUE(w->bannerAnimasyonu->isValid());
+    EXPECT_EQ(w->banner->movie(), w->bannerAnimasyonu);
+    EXPECT_EQ(w->_acilisadet, adverts);
+    const QStringList captions = tabCaptions(*w);
+    EXPECT_EQ(captions[1], n(0) + QStringLiteral("=Sepet"));
+    EXPECT_EQ(captions[4], n(1) + QStringLiteral("=Yeni Stoklar"));
+    EXPECT_EQ(captions[5], n(2) + QStringLiteral("=Kampanyalı"));
+    EXPECT_EQ(captions[6], n(3) + QStringLiteral("=Duyurular"));
+    EXPECT_EQ(captions[7], QString::number(counts.toDouble(0, 4)) + QStringLiteral("=Bakiyeler"));
+
+    // The announcements tab shows as many rows as its count said.
+    QSignalSpy shown(w->duyurular, &communication::Duyurular::yuklendi);
+    w->sPageControl1->setCurrentWidget(w->sTabSheetduyuru);
+    ASSERT_TRUE(shown.wait(30000));
+    EXPECT_EQ(w->duyurular->cxGridduyuru->rowCount(), counts.toInt(0, 3));
+}
+
+TEST_F(MainWindow, StartUpAgainstAStoppedServerReportsEachStepOnce) {
+    auto w = window(0);
+    w->show();
+    server.stop();
+    bool advertsShown = false;
+    test::whenShown<communication::Tacilisreklam>(
+        [&](communication::Tacilisreklam*) { advertsShown = true; });
+    w->baslangicSirasi();
+    ASSERT_TRUE(watcher.waitFor(5, 90000));
+    QTest::qWait(300);
+    EXPECT_EQ(watcher.texts(),
+              QStringList(5, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")));
+    EXPECT_EQ(w->kullanicilbl->text(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(w->kurlabel->isVisible());
+    EXPECT_EQ(w->_acilisadet, 0);
+    EXPECT_FALSE(advertsShown);
+    EXPECT_EQ(tabCaptions(*w)[1], QStringLiteral("Sepet"));
+}
+
+TEST_F(MainWindow, ContentStepsKeepWhatTheyCannotReplace) {
+    auto w = window(0);
+    w->show();
+    // A blank news text empties the line, which keeps running.
+    w->KayanYaziKoy(QStringLiteral("eski"));
+    w->KayanYaziKoy(QStringLiteral("  \t \r\n"));
+    EXPECT_TRUE(w->kayanyazi->items().isEmpty());
+    EXPECT_TRUE(w->kayanyazi->isRunning());
+    // A banner announced with 5 000 bytes of which 4 096 arrive is no banner; neither are
+    // bytes that are no GIF.
+    EXPECT_TRUE(app::AcilisAdimlari::BannerBaytlari(QByteArray(4096, 'G'), 5000).isEmpty());
+    EXPECT_EQ(app::AcilisAdimlari::BannerBaytlari(QByteArray(5000, 'G'), 5000).size(), 5000);
+    EXPECT_EQ(app::AcilisAdimlari::BannerBaytlari(QByteArray(1024, 'G'), 1024).size(), 1024);
+    const QPixmap before = w->banner->pixmap();
+    w->BannerKoy(QByteArray("GIF89a kırık"));
+    EXPECT_EQ(w->bannerAnimasyonu, nullptr);
+    EXPECT_EQ(w->banner->pixmap().cacheKey(), before.cacheKey());
+    // Count captions of a row; a balance count that is no whole number shows no badge.
+    platform::MemTable row;
+    row.beginBuild();
+    for (const char* name : {"SEPET", "YENISTOK", "KAMPANYALI", "DUYURU"})
+        row.addColumn(QLatin1String(name), platform::FieldType::Int32);
+    row.addColumn(QStringLiteral("BAKIYE"), platform::FieldType::Double);
+    row.endColumns();
+    for (int col = 0; col < 4; ++col)
+        row.appendInt(col, std::array{12, 0, 7, 3}[std::size_t(col)]);
+    row.appendReal(4, 2.5);
+    row.endRow();
+    row.endBuild();
+    app::AcilisAdimlari::SayilariYaz(*w, row, 0);
+    const QStringList captions = tabCaptions(*w);
+    EXPECT_EQ(captions.mid(4, 4),
+              (QStringList{QStringLiteral("0=Yeni Stoklar"), QStringLiteral("7=Kampanyalı"),
+                           QStringLiteral("3=Duyurular"), QStringLiteral("2,5=Bakiyeler")}));
+    EXPECT_EQ(captions[1], QStringLiteral("12=Sepet"));
+    EXPECT_EQ(platform::parseCountCaption(captions[7]).sayi, 0);
+    // No adverts: no window.
+    w->_acilisadet = 0;
+    bool advertsShown = false;
+    test::whenShown<communication::Tacilisreklam>(
+        [&](communication::Tacilisreklam*) { advertsShown = true; });
+    w->ReklamlariGoster();
+    QTest::qWait(100);
+    EXPECT_FALSE(advertsShown);
+}
+
+TEST_F(MainWindow, SearchTermsOpenTheirListOrSearchTheStock) {
+    auto w = window(0);
+    w->show();
+    w->AramayaGit(QStringLiteral("#KAMPANYA#"));
+    EXPECT_EQ(w->sPageControl1->currentWidget(), w->skampanyali);
+    w->AramayaGit(QStringLiteral("#YENİ#"));
+    EXPECT_EQ(w->sPageControl1->currentWidget(), w->syeniler);
+    // Exact and case-sensitive: anything else is a stock search with the term as it is.
+    for (const QString& term : {QStringLiteral(" #KAMPANYA#"), QStringLiteral("#yeni#"),
+                                QStringLiteral("#YENI#"), QStringLiteral("balata")}) {
+        QSignalSpy searched(w->stokListesi, &catalogue::StokListesi::aramaBitti);
+        w->AramayaGit(term);
+        // The search box keeps its text in upper case, blanks and all.
+        EXPECT_EQ(w->araedit->text(), platform::typedUpperCase(term));
+        EXPECT_EQ(w->sPageControl1->currentWidget(), w->sstoklistesi);
+        ASSERT_TRUE(searched.wait(30000)) << term.toStdString();
     }
 }

@@ -22,6 +22,7 @@
 #include "basket/TeslimKargo.h"
 #include "catalogue/StokListesi.h"
 #include "catalogue/Tstokayarinti.h"
+#include "communication/Tacilisreklam.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/CountBadgeTabBar.h"
@@ -396,6 +397,9 @@ TEST_F(BasketTab, FromSignInToASentOrder) {
         f->sifre->setText(QStringLiteral("1234"));
         QTest::keyClick(f->sifre, Qt::Key_Return);
     });
+    // The demo's opening adverts come up once the start-up content is in; closed at once.
+    whenShown<communication::Tacilisreklam>(
+        [](communication::Tacilisreklam* a) { a->Button1xxx->click(); });
     ASSERT_TRUE(w.FormCreate());
     w.resize(1344, 800);
     w.show();
@@ -467,6 +471,8 @@ TEST_F(BasketTab, ASessionLostMidUseIsRenewedUnlessTheAccountWasClosed) {
             f->sifre->setText(QStringLiteral("1234"));
             QTest::keyClick(f->sifre, Qt::Key_Return);
         });
+        whenShown<communication::Tacilisreklam>(
+            [](communication::Tacilisreklam* a) { a->Button1xxx->click(); });
         ASSERT_TRUE(w.FormCreate());
         w.show();
         const int linesBefore = server.query(QStringLiteral("SELECT count(*) FROM sepet")).toInt();
