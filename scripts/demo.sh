@@ -16,6 +16,7 @@ mkdir -p "$root/demo-data"
 if [[ ! -s "$db" ]]; then
   echo "Demo veritabanı oluşturuluyor: $db"
   "$bin/kaveltrim-server" init-demo --db "$db"
+  "$root/scripts/demo-content.sh" "$bin/kaveltrim-server" "$db"
 fi
 
 # This workstation signs in as the demo dealer; with KAVELTRIM_WORKSTATION_ID set to a demo

@@ -126,7 +126,6 @@ TForm1::TForm1(QWidget* parent)
     auto* news = new QFrame(central);
     news->setObjectName(QStringLiteral("haberpanel"));
     news->setFixedHeight(40);
-    news->setStyleSheet(QStringLiteral("QFrame#haberpanel { background: rgb(50, 50, 50); }"));
     auto* nl = new QHBoxLayout(news);
     nl->setContentsMargins(20, 0, 20, 0);
     kayanyazi = new platform::Marquee(news);
