@@ -396,6 +396,11 @@ void TForm1::musteritusClick() {
     AnaBilgiAl();
     sepet->SepetYenile();
     stokListesi->Bosalt();
+    // The tab counts are the chosen customer's now too.
+    QPointer<TForm1> pencere(this);
+    std::shared_ptr<const remote::ServerConnection> ana = bagc_->clone();
+    platform::runInBackground(
+        this, [pencere, ana] { AcilisAdimlari::BalonYaz(*ana, pencere); }, [] {});
 }
 
 void TForm1::BakiyelerAc() {

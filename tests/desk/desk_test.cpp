@@ -286,6 +286,17 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
     EXPECT_EQ(v.balances, QStringLiteral("2"));
     EXPECT_EQ(v.statement, QString::number(kOzturk));
     EXPECT_EQ(v.orders, QString::number(kOzturk));
+    // The tab counts follow the customer too: as many open balances as the tab listed.
+    const auto balancesCaption = [&] {
+        return w->sPageControl1->tabText(w->sPageControl1->indexOf(w->sTabbakiyeler));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return balancesCaption() == QString::number(v.balances.split(QLatin1Char(',')).size()) +
+                                            QStringLiteral("=Bakiyeler");
+        },
+        30000))
+        << balancesCaption().toStdString();
     EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
