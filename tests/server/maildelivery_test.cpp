@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/CommaText.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/mobilstokunit.h"
@@ -134,27 +135,30 @@ class MailDelivery : public ::testing::Test {
 TEST_F(MailDelivery, AMailArrivesWithItsTurkishSubjectAndLines) {
     sink.start();
     server.startOnFreePort(relay());
+    // The body as typed into the mail window, sent as the window sends it.
+    const auto typed = [](const char* text) {
+        return platform::commaText(platform::textLines(QString::fromUtf8(text)));
+    };
     const struct {
         const char* subject;
-        const char* commaText;
+        QString commaText;
         QStringList lines;
     } cases[] = {
         {"Şubat siparişi: ığüşöç İĞÜŞÖÇ",
-         "Merhaba,\"Fren balatası 12 adet, ayna camı 3 adet\",\"\"\"Acil\"\" değil\",Teşekkürler",
+         typed("Merhaba\nFren balatası 12 adet, ayna camı 3 adet\n\"Acil\" değil\nTeşekkürler"),
          {"Merhaba", "Fren balatası 12 adet, ayna camı 3 adet", "\"Acil\" değil", "Teşekkürler"}},
-        {"Boş satırlar", "Birinci,,\"\",Son,", {"Birinci", "", "", "Son", ""}},
-        {"Tek boş satır", "\"\"", {""}},
-        {"Boş metin", "", {"(boş)"}},
-        {"Sekme", "\"a\tb\"", {"a\tb"}},
+        {"Boş satırlar", typed("Birinci\n\n \nSon\n\n"), {"Birinci", "", " ", "Son", ""}},
+        {"Tek boş satır", typed("\n"), {""}},
+        {"Boş metin", typed(""), {"(boş)"}},
+        {"Sekme", typed("a\tb\r\nc"), {"a\tb", "c"}},
         // Not what the mail window writes: shown as it came, nothing lost.
         {"Bozuk",
-         "\"kapanmamış tırnak,ğ",
+         QStringLiteral("\"kapanmamış tırnak,ğ"),
          {"(Metin satırlarına ayrılamadı; gönderildiği gibi:)", "\"kapanmamış tırnak,ğ"}},
     };
-    for (const auto& c : cases) {
-        sendMail(QString::fromUtf8(c.subject), QString::fromUtf8(c.commaText),
-                 QStringLiteral("Gizli-Şifre-77"));
-    }
+    EXPECT_EQ(cases[2].commaText, QStringLiteral("\"\""));
+    for (const auto& c : cases)
+        sendMail(QString::fromUtf8(c.subject), c.commaText, QStringLiteral("Gizli-Şifre-77"));
     const std::size_t n = std::size(cases);
     ASSERT_TRUE(arrived(n)) << outbox().toStdString();
     expectExactly(n);
