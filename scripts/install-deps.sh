@@ -10,6 +10,7 @@ packages=(
   libfreexl-dev libsodium-dev
   fonts-dejavu-core fonts-liberation
   libcairo2-dev libpango1.0-dev poppler-utils curl
+  libcurl4-openssl-dev openssl python3-aiosmtpd
 )
 
 missing=()

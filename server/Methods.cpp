@@ -30,10 +30,12 @@ void writeRecord(Call& c, const R& r) {
     r.writeJson(c.result(), id);
 }
 
-// The request fields as named on the wire, for the outbox; each within its limit.
-MailRow mailFrom(Call& c, const QString& tur) {
+// The request fields as named on the wire, for the outbox; each within its limit. A mail
+// sent in a session also keeps who was signed in, whatever its fields say.
+MailRow mailFrom(Call& c, const QString& tur, bool signedIn) {
     MailRow m;
     m.tur = tur;
+    m.gonderen = signedIn ? c.user().sirano : 0;
     m.kimlik = c.text(0);
     m.baslik = c.text(1);
     for (std::size_t i = 0; i < c.spec().paramCount; ++i) {
@@ -134,7 +136,7 @@ SessionEvent sessionEvent(const remote::TSonucBilgisi& b, const QString& olay, c
 
 }  // namespace
 
-void registerMethods(Dispatcher& d) {
+void registerMethods(Dispatcher& d, std::function<void()> mailStored) {
     // The two methods without storage answer on the transport's thread.
     d.addInline("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
 
@@ -210,16 +212,22 @@ void registerMethods(Dispatcher& d) {
     });
 
     // The account request of a workstation the server does not know: open to all.
+    // Both are stored in the outbox (the answer means the mail is kept), then the delivery
+    // is told there is work.
     d.add(
         "MailGonserCari",
-        [](Call& c) {
-            c.storage().storeMail(mailFrom(c, QStringLiteral("istek")));
+        [mailStored](Call& c) {
+            c.storage().storeMail(mailFrom(c, QStringLiteral("istek"), false));
+            if (mailStored)
+                mailStored();
             c.result().Int(1);
         },
         Access::Open);
 
-    d.add("MailGonserCariNormal", [](Call& c) {
-        c.storage().storeMail(mailFrom(c, QStringLiteral("mail")));
+    d.add("MailGonserCariNormal", [mailStored](Call& c) {
+        c.storage().storeMail(mailFrom(c, QStringLiteral("mail"), true));
+        if (mailStored)
+            mailStored();
         c.result().Int(1);
     });
 

@@ -11,6 +11,7 @@
 #include "CustomerStore.h"
 #include "LedgerSchema.h"
 #include "LedgerStore.h"
+#include "MailStore.h"
 #include "OrderAdminStore.h"
 #include "OrderLineStore.h"
 #include "OrderStore.h"
@@ -162,6 +163,9 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
     kCustomerTermSchema,
     // 10: announcements and opening adverts; documents offered for download
     kContentSchema,
+    // 11: every mail's delivery state: attempts, last failure, next attempt, when it went out,
+    // the key of its Message-ID and the signed-in user who sent it
+    kMailDeliverySchema,
 };
 
 QString now() {
@@ -398,30 +402,8 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     }
 
     qint64 storeMail(const MailRow& m) override {
-        rapidjson::StringBuffer sb;
-        remote::JsonWriter w(sb);
-        w.StartArray();
-        for (const auto& [name, value] : m.alanlar) {
-            w.StartArray();
-            remote::detail::writeValue(w, name);
-            remote::detail::writeValue(w, value);
-            w.EndArray();
-        }
-        w.EndArray();
         auto db = pool_.acquire();
-        Transaction t(*db);
-        db->prepare(
-              "INSERT INTO posta_kutusu (tur, kimlik, baslik, alanlar, zaman) "
-              "VALUES (?1, ?2, ?3, ?4, ?5)")
-            .bind(1, s8(m.tur))
-            .bind(2, s8(m.kimlik))
-            .bind(3, s8(m.baslik))
-            .bind(4, std::string_view(sb.GetString(), sb.GetSize()))
-            .bind(5, s8(now()))
-            .run();
-        const qint64 id = db->lastInsertId();
-        t.commit();
-        return id;
+        return writeMail(*db, m);
     }
 
     int stockSearch(const QString& text, int carino, TableSink& out) override {
@@ -656,27 +638,35 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
 
     std::vector<MailRow> outbox() override {
         auto db = pool_.acquire();
-        auto st = db->prepare(
-            "SELECT id, zaman, tur, kimlik, baslik, alanlar FROM posta_kutusu ORDER BY id");
-        std::vector<MailRow> out;
-        while (st.step()) {
-            MailRow m;
-            m.id = st.getInt(0);
-            m.zaman = q(st.getText(1));
-            m.tur = q(st.getText(2));
-            m.kimlik = q(st.getText(3));
-            m.baslik = q(st.getText(4));
-            rapidjson::Document d;
-            const std::string json(st.getText(5));
-            d.Parse(json.c_str());
-            if (d.IsArray()) {
-                for (const auto& pair : d.GetArray()) {
-                    m.alanlar.emplace_back(q(pair[0].GetString()), q(pair[1].GetString()));
-                }
-            }
-            out.push_back(std::move(m));
-        }
-        return out;
+        return readOutbox(*db);
+    }
+    int requeueMails(qint64 id) override {
+        auto db = pool_.acquire();
+        return requeueFailedMails(*db, id);
+    }
+
+    void setMailRelay(const QString& relay) override { putSetting("posta_aktarici", relay); }
+    QString mailRelay() override { return setting("posta_aktarici"); }
+    int resetInterruptedMails() override {
+        auto db = pool_.acquire();
+        return server::resetInterruptedMails(*db);
+    }
+    std::optional<MailRow> claimDueMail(qint64 nowMs) override {
+        auto db = pool_.acquire();
+        return server::claimDueMail(*db, nowMs);
+    }
+    std::optional<qint64> nextMailDue() override {
+        auto db = pool_.acquire();
+        return server::nextMailDue(*db);
+    }
+    void markMailDelivered(qint64 id) override {
+        auto db = pool_.acquire();
+        server::markMailDelivered(*db, id);
+    }
+    void markMailFailed(qint64 id, const QString& error,
+                        std::optional<qint64> nextAttemptMs) override {
+        auto db = pool_.acquire();
+        server::markMailFailed(*db, id, error, nextAttemptMs);
     }
 
   private:

@@ -110,6 +110,14 @@ struct UserRow {
     int aktif = 0;
 };
 
+// Where a mail of the outbox stands on its way to the distributor.
+enum class MailState {
+    Queued,     // waiting for its (next) attempt
+    Sending,    // an attempt is under way
+    Delivered,  // the relay took it
+    Failed,     // given up after permanent refusals; requeue-mail puts it back
+};
+
 struct MailRow {
     qint64 id = 0;
     QString zaman;
@@ -117,6 +125,18 @@ struct MailRow {
     QString kimlik;
     QString baslik;
     std::vector<std::pair<QString, QString>> alanlar;  // name, value in the order sent
+    // The signed-in user who sent it (0 for an account request, which needs no session), with
+    // the user's name and account as they are when the mail is read.
+    int gonderen = 0;
+    QString gonderenAdi, gonderenCariKod, gonderenCariAdi;
+
+    // Delivery.
+    MailState durum = MailState::Queued;
+    int deneme = 0;            // attempts made so far
+    QString sonHata;           // the last attempt's failure, empty before any
+    qint64 sonrakiDeneme = 0;  // when the next attempt is due, ms since the epoch (0: at once)
+    QString gonderimZamani;    // when the relay took it
+    QString anahtar;           // random, fixed with the mail: the unique part of its Message-ID
 };
 
 // The user registered for a workstation, the user's account and the account's sales
@@ -422,6 +442,26 @@ class Storage {
     // Makes the user (kind 1 or 2) the representative with this number; 0 for none.
     virtual void setRepresentative(const QString& kullanici, int saticino) = 0;
     virtual std::vector<MailRow> outbox() = 0;
+    // Puts a mail given up (Failed) back into the queue with its attempts counted anew; id 0
+    // takes every failed mail. Returns how many; a number that names no failed mail is a
+    // Refused error.
+    virtual int requeueMails(qint64 id) = 0;
+
+    // Mail delivery (MailStore.h). The relay the server was last started with, for the outbox
+    // listing (empty: none, mails stay queued).
+    virtual void setMailRelay(const QString& relay) = 0;
+    virtual QString mailRelay() = 0;
+    // Mails whose attempt was cut short by a stop or crash become due at once.
+    virtual int resetInterruptedMails() = 0;
+    // The queued mail due first at `nowMs` (ms since the epoch), marked Sending with its
+    // attempt counted; nullopt when none is due.
+    virtual std::optional<MailRow> claimDueMail(qint64 nowMs) = 0;
+    // When the earliest queued mail is due (ms since the epoch); nullopt when none is queued.
+    virtual std::optional<qint64> nextMailDue() = 0;
+    virtual void markMailDelivered(qint64 id) = 0;
+    // A failed attempt: queued again for `nextAttemptMs`, or given up (Failed) without one.
+    virtual void markMailFailed(qint64 id, const QString& error,
+                                std::optional<qint64> nextAttemptMs) = 0;
 };
 
 }  // namespace kv::server

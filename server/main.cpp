@@ -2,9 +2,11 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <climits>
 #include <csignal>
@@ -23,6 +25,8 @@
 #include "DemoData.h"
 #include "Dispatcher.h"
 #include "HttpServer.h"
+#include "MailDelivery.h"
+#include "MailMessage.h"
 #include "Methods.h"
 #include "Sessions.h"
 #include "Sqlite.h"
@@ -46,6 +50,10 @@ const char* const kUsage =
     "                         [--call-budget-ms N] [--lock-timeout-ms N] [--stop-grace-ms N]\n"
     "                         [--session-idle-seconds N] [--attempt-limit N]\n"
     "                         [--attempt-window-seconds N]\n"
+    "                         [--smtp-url smtp://SUNUCU[:PORT] --smtp-from ADRES --smtp-to ADRES\n"
+    "                          [--smtp-starttls] [--smtp-user AD --smtp-password-file DOSYA]\n"
+    "                          [--smtp-ca-file DOSYA] [--smtp-timeout-ms N] [--smtp-retry-ms N]\n"
+    "                          [--smtp-retry-max-ms N] [--smtp-max-attempts N]]\n"
     "  kaveltrim-server list-users --db DOSYA\n"
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
@@ -66,6 +74,7 @@ const char* const kUsage =
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
     "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
+    "  kaveltrim-server requeue-mail --db DOSYA [POSTANO]   (bırakılan postalar yeniden kuyruğa)\n"
     "  kaveltrim-server orders --db DOSYA\n"
     "  kaveltrim-server record-delivery --db DOSYA --line SATIRNO MIKTAR\n"
     "  kaveltrim-server set-order-status --db DOSYA --order SIPARISNO DURUM\n"
@@ -106,7 +115,17 @@ bool takesValue(const std::string& o) {
                                           "--search",
                                           "--position",
                                           "--description",
-                                          "--name"};
+                                          "--name",
+                                          "--smtp-url",
+                                          "--smtp-from",
+                                          "--smtp-to",
+                                          "--smtp-user",
+                                          "--smtp-password-file",
+                                          "--smtp-ca-file",
+                                          "--smtp-timeout-ms",
+                                          "--smtp-retry-ms",
+                                          "--smtp-retry-max-ms",
+                                          "--smtp-max-attempts"};
     for (const char* v : kValued) {
         if (o == v)
             return true;
@@ -126,7 +145,8 @@ std::optional<Args> parse(int argc, char** argv) {
                 if (i + 1 >= argc)
                     return std::nullopt;
                 a.options[s] = argv[++i];
-            } else if (s == "--force" || s == "--no-order-history" || s == "--clear") {
+            } else if (s == "--force" || s == "--no-order-history" || s == "--clear" ||
+                       s == "--smtp-starttls") {
                 a.options[s].assign(1, '1');
             } else {
                 return std::nullopt;
@@ -224,6 +244,92 @@ std::size_t connectionRoom(rlim_t limit, long long workers) {
     return limit > reserved + 1 ? std::size_t(std::min<rlim_t>(limit - reserved, 1000000)) : 1;
 }
 
+// The relay of serve's --smtp-* options (none without --smtp-url) and a readable account of
+// it; an error text in Turkish when they do not make one.
+struct SmtpChoice {
+    std::optional<SmtpSettings> settings;
+    QString description;
+    std::string error;
+};
+
+SmtpChoice readSmtpOptions(const Args& a) {
+    SmtpChoice c;
+    const auto option = [&](const char* name) -> QString {
+        const auto it = a.options.find(name);
+        return it == a.options.end() ? QString() : QString::fromStdString(it->second);
+    };
+    if (!a.options.count("--smtp-url")) {
+        for (const auto& [name, value] : a.options) {
+            if (name.rfind("--smtp-", 0) == 0) {
+                c.error = name + " yalnızca --smtp-url ile birlikte verilebilir";
+                return c;
+            }
+        }
+        return c;
+    }
+    SmtpSettings s;
+    const QUrl url(option("--smtp-url"), QUrl::StrictMode);
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("smtp") && url.scheme() != QLatin1String("smtps")) ||
+        url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        c.error = "--smtp-url smtp://SUNUCU[:PORT] ya da smtps://SUNUCU[:PORT] biçiminde olmalı";
+        return c;
+    }
+    if (!url.userInfo().isEmpty()) {
+        c.error =
+            "--smtp-url kullanıcı adı ya da şifre içeremez (--smtp-user ve "
+            "--smtp-password-file kullanın)";
+        return c;
+    }
+    s.url = a.options.at("--smtp-url");
+    s.from = option("--smtp-from");
+    s.to = option("--smtp-to");
+    if (!isMailAddress(s.from) || !isMailAddress(s.to)) {
+        c.error = "--smtp-from ve --smtp-to, ad@alan.uzantı biçiminde posta adresleri olmalı";
+        return c;
+    }
+    s.requireTls = a.options.count("--smtp-starttls") > 0;
+    const bool user = a.options.count("--smtp-user") > 0;
+    if (user != (a.options.count("--smtp-password-file") > 0)) {
+        c.error = "--smtp-user ve --smtp-password-file birlikte verilmeli";
+        return c;
+    }
+    if (user) {
+        s.user = a.options.at("--smtp-user");
+        // The password is read from a file, so that it shows in no process list: its first
+        // line, without the line break.
+        QFile f(option("--smtp-password-file"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            c.error = "Şifre dosyası okunamadı: " + a.options.at("--smtp-password-file");
+            return c;
+        }
+        QByteArray line = f.read(4096);
+        if (const qsizetype nl = line.indexOf('\n'); nl >= 0)
+            line.truncate(nl);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (s.user.empty() || line.isEmpty()) {
+            c.error = "SMTP kullanıcı adı ve şifre dosyasındaki şifre boş olamaz";
+            return c;
+        }
+        s.password = line.toStdString();
+    }
+    if (a.options.count("--smtp-ca-file")) {
+        s.caFile = a.options.at("--smtp-ca-file");
+        if (!QFileInfo(QString::fromStdString(s.caFile)).isReadable()) {
+            c.error = "Sertifika dosyası okunamadı: " + s.caFile;
+            return c;
+        }
+    }
+    c.description = QStringLiteral("%1 (gönderen %2, alıcı %3%4%5)")
+                        .arg(url.toString(), s.from, s.to,
+                             s.requireTls ? QStringLiteral(", STARTTLS zorunlu") : QString(),
+                             user ? QStringLiteral(", kullanıcı ") + QString::fromStdString(s.user)
+                                  : QString());
+    c.settings = std::move(s);
+    return c;
+}
+
 int serve(const Args& a, const std::string& db) {
     HttpLimits limits;
     long long port = 9090, threads = 4, workers = limits.workers,
@@ -232,7 +338,8 @@ int serve(const Args& a, const std::string& db) {
               requestMs = limits.requestTimeout.count(), idleMs = limits.idleTimeout.count(),
               budgetMs = limits.callBudget.count(), lockMs = kDefaultLockTimeoutMs,
               graceMs = limits.stopGrace.count(), sessionIdle = 1800, attemptLimit = 10,
-              attemptWindow = 600;
+              attemptWindow = 600, smtpTimeoutMs = 60000, retryMs = 60000, retryMaxMs = 3600000,
+              permanentAttempts = 5;
     const struct {
         const char* name;
         long long lo, hi;
@@ -252,6 +359,10 @@ int serve(const Args& a, const std::string& db) {
         {"--session-idle-seconds", 1, 7 * 86400, &sessionIdle},
         {"--attempt-limit", 1, 1000000, &attemptLimit},
         {"--attempt-window-seconds", 1, 86400, &attemptWindow},
+        {"--smtp-timeout-ms", 1000, 3600000, &smtpTimeoutMs},
+        {"--smtp-retry-ms", 10, 86400000, &retryMs},
+        {"--smtp-retry-max-ms", 10, 7 * 86400000LL, &retryMaxMs},
+        {"--smtp-max-attempts", 1, 1000, &permanentAttempts},
     };
     for (const auto& n : numbers) {
         if (a.options.count(n.name) && !toInt(a.options.at(n.name), n.lo, n.hi, *n.value)) {
@@ -260,6 +371,16 @@ int serve(const Args& a, const std::string& db) {
         }
     }
     const std::string listen = a.options.count("--listen") ? a.options.at("--listen") : "127.0.0.1";
+    SmtpChoice smtp = readSmtpOptions(a);
+    if (!smtp.error.empty())
+        return fail(smtp.error);
+    if (smtp.settings) {
+        smtp.settings->timeout = std::chrono::milliseconds(smtpTimeoutMs);
+        if (retryMaxMs < retryMs)
+            return fail("--smtp-retry-max-ms, --smtp-retry-ms'den küçük olamaz");
+    }
+    const RetryPolicy retry{std::chrono::milliseconds(retryMs),
+                            std::chrono::milliseconds(retryMaxMs), int(permanentAttempts)};
     if (!QFileInfo::exists(QString::fromStdString(db))) {
         return fail("Veritabanı yok: " + db + " (önce init-demo)");
     }
@@ -281,10 +402,29 @@ int serve(const Args& a, const std::string& db) {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     auto storage = openSqliteStorage(db, false, int(lockMs));
+    // The outbox is delivered by a thread of its own when a relay is configured; without one
+    // the mails stay queued (and the outbox listing says why).
+    std::optional<SmtpLibrary> smtpLibrary;
+    std::unique_ptr<MailDelivery> delivery;
+    if (smtp.settings) {
+        smtpLibrary.emplace();
+        delivery = std::make_unique<MailDelivery>(*storage, *smtp.settings, retry);
+    } else {
+        std::cerr << "SMTP aktarıcısı verilmedi (--smtp-url): postalar gönderilmeden kuyrukta "
+                     "bekleyecek"
+                  << std::endl;
+    }
+    storage->setMailRelay(smtp.description);
+    // An attempt cut short by a crash is made again (due at once).
+    if (const int n = storage->resetInterruptedMails()) {
+        std::cerr << "Posta: yarıda kalmış " << n << " gönderim yeniden denenecek" << std::endl;
+    }
     SessionTable sessions{std::chrono::seconds(sessionIdle)};
     AttemptLimiter attempts{int(attemptLimit), std::chrono::seconds(attemptWindow)};
     Dispatcher dispatcher(*storage, sessions, attempts);
-    registerMethods(dispatcher);
+    registerMethods(dispatcher, delivery
+                                    ? std::function<void()>([d = delivery.get()] { d->wake(); })
+                                    : std::function<void()>());
     WebHostConfig web;
     if (a.options.count("--update-file"))
         web.updateFile = a.options.at("--update-file");
@@ -297,6 +437,8 @@ int serve(const Args& a, const std::string& db) {
         return std::make_pair(pic.bytes.toStdString(), pic.contentType.toStdString());
     };
     HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits);
+    if (delivery)
+        delivery->start();
     server.start(int(threads));
     std::cout << "listening on " << listen << ":" << server.port() << std::endl;
 
@@ -309,7 +451,11 @@ int serve(const Args& a, const std::string& db) {
         std::cerr << "Sunucu süresi içinde durmadı; kapatılıyor" << std::endl;
         std::_Exit(1);
     }).detach();
+    if (delivery)
+        delivery->requestStop();
     server.stop();
+    if (delivery)
+        delivery->stop();
     std::cerr << "Sunucu durduruldu" << std::endl;
     return 0;
 }
@@ -337,6 +483,59 @@ int setPassword(Storage& storage, const QString& user, bool generate) {
     if (generate)
         std::cout << password.toStdString() << "\n";
     return 0;
+}
+
+QString localTime(qint64 msSinceEpoch) {
+    return QDateTime::fromMSecsSinceEpoch(msSinceEpoch).toString(Qt::ISODate);
+}
+
+// Where a mail stands: queued, being sent, delivered (when), failing (attempts, last error,
+// next attempt) or given up.
+std::string mailState(const MailRow& m) {
+    QString s;
+    switch (m.durum) {
+        case MailState::Queued:
+            s = m.deneme == 0
+                    ? QStringLiteral("kuyrukta")
+                    : QStringLiteral("gönderilemiyor: %1 deneme, son hata: %2; sonraki deneme %3")
+                          .arg(m.deneme)
+                          .arg(m.sonHata, m.sonrakiDeneme > 0 ? localTime(m.sonrakiDeneme)
+                                                              : QStringLiteral("hemen"));
+            break;
+        case MailState::Sending:
+            s = QStringLiteral("gönderiliyor (%1. deneme)").arg(m.deneme);
+            break;
+        case MailState::Delivered:
+            s = QStringLiteral("gönderildi %1 (%2. denemede)").arg(m.gonderimZamani).arg(m.deneme);
+            break;
+        case MailState::Failed:
+            s = QStringLiteral(
+                    "bırakıldı: %1 deneme, son hata: %2 (yeniden denemek için "
+                    "requeue-mail %3)")
+                    .arg(m.deneme)
+                    .arg(m.sonHata)
+                    .arg(m.id);
+            break;
+    }
+    return s.toStdString();
+}
+
+// The relay the server was last started with, then each mail: a head line, its state and its
+// fields as sent.
+void printOutbox(Storage& storage) {
+    const QString relay = storage.mailRelay();
+    std::cout << "Aktarıcı: "
+              << (relay.isEmpty() ? std::string("yok (sunucu SMTP ayarı olmadan başlatıldı; "
+                                                "postalar kuyrukta bekler)")
+                                  : relay.toStdString() + " (sunucunun son başlatılışında)")
+              << '\n';
+    for (const MailRow& m : storage.outbox()) {
+        std::cout << "#" << m.id << '\t' << m.zaman.toStdString() << '\t' << m.tur.toStdString()
+                  << '\t' << m.kimlik.toStdString() << '\t' << m.baslik.toStdString() << '\n';
+        std::cout << "  durum: " << mailState(m) << '\n';
+        for (const auto& [k, v] : m.alanlar)
+            std::cout << "  " << k.toStdString() << ": " << v.toStdString() << '\n';
+    }
 }
 
 // One line per order (number, time, account, status, delivery, cargo type, company, giver),
@@ -378,6 +577,7 @@ int main(int argc, char** argv) {
                                             "set-client-version",
                                             "set-active",
                                             "outbox",
+                                            "requeue-mail",
                                             "orders",
                                             "set-rates",
                                             "set-news-line",
@@ -497,14 +697,17 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a.command == "outbox") {
-            for (const MailRow& m : storage->outbox()) {
-                std::cout << "#" << m.id << '\t' << m.zaman.toStdString() << '\t'
-                          << m.tur.toStdString() << '\t' << m.kimlik.toStdString() << '\t'
-                          << m.baslik.toStdString() << '\n';
-                for (const auto& [k, v] : m.alanlar) {
-                    std::cout << "  " << k.toStdString() << ": " << v.toStdString() << '\n';
-                }
+            printOutbox(*storage);
+            return 0;
+        }
+        if (a.command == "requeue-mail") {
+            long long id = 0;
+            if (a.positional.size() > 1 ||
+                (a.positional.size() == 1 && !toInt(a.positional[0], 1, LLONG_MAX, id))) {
+                return usage();
             }
+            const int n = storage->requeueMails(id);
+            std::cout << n << " posta yeniden kuyruğa alındı\n";
             return 0;
         }
         if (a.command == "orders") {

@@ -32,6 +32,13 @@ class TestServer {
 
     // Starts serving (on a fresh demo database the first time, on the same one afterwards).
     void start(const QStringList& extraArgs = {});
+    // The same on a free port, not the previous one: while a server is down, its port may
+    // serve another program's outgoing connection, and binding it then fails. For tests that
+    // restart a server whose port no client keeps.
+    void startOnFreePort(const QStringList& extraArgs = {}) {
+        port_ = 0;
+        start(extraArgs);
+    }
     // SIGTERM and wait; the exit code, or -1 when it crashed, hung or was not running.
     int stop();
     void kill();  // SIGKILL
