@@ -12,6 +12,7 @@
 #include "communication/Tmailform.h"
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
+#include "support/SmtpSink.h"
 #include "support/TestServer.h"
 
 using namespace kv;
@@ -134,4 +135,36 @@ TEST_F(Mail, KapatWaitsForTheSendAndAFailedSendKeepsTheTexts) {
     EXPECT_EQ(w->baslik->text(), QStringLiteral("Konu"));
     EXPECT_EQ(w->konu->toPlainText(), QStringLiteral("Metin"));
     EXPECT_TRUE(w->Button2->isEnabled());
+}
+
+// From the window to the distributor's mailbox: the server configured with a relay delivers
+// what the dealer typed, Turkish letters of subject and lines intact.
+TEST_F(Mail, AMailFromTheWindowArrivesAtTheRelay) {
+    test::SmtpSink sink;
+    sink.start();
+    server.stop();
+    server.startOnFreePort({QStringLiteral("--smtp-url"), sink.url(), QStringLiteral("--smtp-from"),
+                            QStringLiteral("b2b@kaveltrim.com.tr"), QStringLiteral("--smtp-to"),
+                            QStringLiteral("siparis@kaveltrim.com.tr"),
+                            QStringLiteral("--smtp-retry-ms"), QStringLiteral("100")});
+    env.pointAt(server);
+    bagc.setPort(QString::number(server.port()));
+    test::signIn(bagc, test::kDealerWorkstation);
+
+    std::unique_ptr<Tmailform> w(Tmailform::Ac(nullptr, bilgi, bagc));
+    w->show();
+    const QString subject = QStringLiteral("Çarşamba teslimatı için öğle saati");
+    const QStringList lines = {QStringLiteral("İyi günler,"),
+                               QStringLiteral("Şişli deposuna ığdır plakalı araçla gelinecek.")};
+    w->baslik->setText(subject);
+    w->konu->setPlainText(lines.join(QLatin1Char('\n')));
+    ASSERT_TRUE(send(*w));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sink.messages().size() == 1; }, 30000))
+        << sink.standardError().toStdString();
+    const QJsonObject m = sink.messages()[0];
+    EXPECT_EQ(m[QStringLiteral("subject")].toString(), subject);
+    const QString body = m[QStringLiteral("body")].toString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(body.contains(QLatin1Char('\n') + line + QLatin1Char('\n')))
+            << body.toStdString();
 }
