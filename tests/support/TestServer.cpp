@@ -150,6 +150,8 @@ QString TestServer::query(const QString& sql) const {
     QStringList rows;
     if (sqlite3_open_v2(dbPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
+        // The server may be writing meanwhile: wait for its lock rather than read nothing.
+        sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* st = nullptr;
         const QByteArray q = sql.toUtf8();
         if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) == SQLITE_OK) {
