@@ -6,6 +6,7 @@
 #include "app/TForm1.h"
 #include "common/CagriKaliplari.h"
 #include "platform/BackgroundCall.h"
+#include "platform/ChunkedRead.h"
 #include "platform/MemTable.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/CountBadgeTabBar.h"
@@ -70,15 +71,7 @@ QByteArray AcilisAdimlari::BannerBaytlari(const QByteArray& akis, qint64 size) {
     QByteArray veri = akis;
     QBuffer b(&veri);
     b.open(QIODevice::ReadOnly);
-    QByteArray tampon;
-    char parca[1024];
-    for (;;) {
-        const qint64 n = b.read(parca, sizeof parca);
-        if (n > 0)
-            tampon.append(parca, n);
-        if (n < qint64(sizeof parca))
-            break;
-    }
+    const QByteArray tampon = platform::readInChunks(b, 1024);
     return tampon.size() == size ? tampon : QByteArray();
 }
 

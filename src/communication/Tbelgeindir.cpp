@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "platform/BackgroundCall.h"
+#include "platform/ChunkedRead.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/SystemSound.h"
 #include "remote/RemoteError.h"
@@ -109,18 +110,7 @@ QString Tbelgeindir::ilerlemeMetni(qint64 alinan, qint64 toplam) {
 
 QByteArray Tbelgeindir::parcaParcaOku(QIODevice& akis,
                                       const std::function<void(qint64)>& ilerleme) {
-    QByteArray veri;
-    char parca[kParca];
-    for (;;) {
-        const qint64 n = akis.read(parca, kParca);
-        if (n > 0)
-            veri.append(parca, n);
-        if (ilerleme)
-            ilerleme(veri.size());
-        if (n < kParca)
-            break;
-    }
-    return veri;
+    return platform::readInChunks(akis, kParca, ilerleme);
 }
 
 bool Tbelgeindir::duzDosyaAdi(const QString& adi) {
