@@ -136,6 +136,12 @@ void registerBasketMethods(Dispatcher& d) {
         JsonTableSink table(c.result());
         c.storage().itemOrderLines(c.int32(0), c.int32(1), table);
     });
+    // What the account ordered before: every line of its orders (TumSiparislerVer for every
+    // item).
+    d.add("Oncekiler", [](Call& c) {
+        JsonTableSink table(c.result());
+        c.storage().itemOrderLines(c.int32(0), 0, table);
+    });
 }
 
 }  // namespace kv::server

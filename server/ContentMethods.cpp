@@ -50,6 +50,51 @@ Cell textCell(std::string_view v) {
     return cell;
 }
 
+// The document the call's first parameter names, its size (out 1) and file name (out 2); for
+// a number that names no document, or whose file is gone, size 0, no name and no stream.
+void answerDocument(Call& c, const char* method) {
+    const qint32 sirano = c.int32(0);
+    const std::optional<DocumentFile> doc = c.storage().document(sirano);
+    if (doc && !doc->bytes) {
+        logServerError(method, QStringLiteral("%1 numaralı belgenin dosyası (%2) yok")
+                                   .arg(sirano)
+                                   .arg(doc->info.dosyaAdi)
+                                   .toStdString());
+    }
+    if (!doc || !doc->bytes) {
+        c.setOut(1, qint64(0));
+        c.setOut(2, QString());
+        c.result().Null();
+        return;
+    }
+    c.setOut(1, qint64(doc->bytes->size()));
+    c.setOut(2, doc->info.dosyaAdi);
+    const QByteArray b64 = doc->bytes->toBase64();
+    c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+}
+
+// The announcements as a table of the given columns: number, then the picture as text first
+// (`pictureFirst`) or last, title and search term.
+void answerScreens(Call& c, const std::vector<TableColumn>& columns, bool withPictures,
+                   bool pictureFirst) {
+    const std::vector<OpeningScreen> screens =
+        c.storage().openingScreens(ScreenKind::Announcement, withPictures);
+    JsonTableSink table(c.result());
+    table.begin(columns);
+    for (const OpeningScreen& s : screens) {
+        const std::string baslik = s.baslik.toStdString();
+        const std::string arama = s.arama.toStdString();
+        const std::string resim = s.resim.toHex().toStdString();
+        if (!withPictures)
+            table.row({integerCell(s.sirano), textCell(baslik), textCell(arama)});
+        else if (pictureFirst)
+            table.row({integerCell(s.sirano), textCell(resim), textCell(baslik), textCell(arama)});
+        else
+            table.row({integerCell(s.sirano), textCell(baslik), textCell(arama), textCell(resim)});
+    }
+    table.end();
+}
+
 }  // namespace
 
 void registerContentMethods(Dispatcher& d) {
@@ -119,24 +164,69 @@ void registerContentMethods(Dispatcher& d) {
     // a number that names no document, size 0, no name and no stream.
     d.add("BelgeIndir2", [](Call& c) {
         recordAccount(c, 3, "Belge indirmek");
-        const qint32 sirano = c.int32(0);
-        const std::optional<DocumentFile> doc = c.storage().document(sirano);
-        if (doc && !doc->bytes) {
-            logServerError("BelgeIndir2", QStringLiteral("%1 numaralı belgenin dosyası (%2) yok")
-                                              .arg(sirano)
-                                              .arg(doc->info.dosyaAdi)
-                                              .toStdString());
+        answerDocument(c, "BelgeIndir2");
+    });
+    // The same for the session, without a login record.
+    d.add("BelgeIndir", [](Call& c) { answerDocument(c, "BelgeIndir"); });
+
+    // The documents as DosyaListesi lists them, with each file's size in bytes.
+    d.add("DosyaListesi2", [](Call& c) {
+        const std::vector<PublishedDocument> documents = c.storage().documents();
+        static const std::vector<TableColumn> columns = [] {
+            std::vector<TableColumn> v = documentColumns();
+            v.push_back({"BOYUT", "int64"});
+            return v;
+        }();
+        JsonTableSink table(c.result());
+        table.begin(columns);
+        for (const PublishedDocument& doc : documents) {
+            const std::string aciklama = doc.aciklama.toStdString();
+            const std::string adi = doc.dosyaAdi.toStdString();
+            table.row({integerCell(doc.sirano), textCell(aciklama), textCell(adi),
+                       integerCell(doc.boyut)});
         }
-        if (!doc || !doc->bytes) {
-            c.setOut(1, qint64(0));
-            c.setOut(2, QString());
-            c.result().Null();
-            return;
-        }
-        c.setOut(1, qint64(doc->bytes->size()));
-        c.setOut(2, doc->info.dosyaAdi);
-        const QByteArray b64 = doc->bytes->toBase64();
-        c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+        table.end();
+    });
+
+    // The announcements of AcilisEkranlarVer2 in the list container of the mobile objects.
+    d.add("AcilisEkranlarVer", [](Call& c) {
+        remote::TAcilisEkranlar list;
+        for (const OpeningScreen& s : c.storage().openingScreens(ScreenKind::Announcement, true))
+            list.items().push_back(screenRecord(s));
+        int id = 1;
+        list.writeJson(c.result(), id);
+    });
+    // The same announcements as tables: with the screen's own field names and the picture as
+    // text; in upper case without the pictures (DuyuruVer) and with them (DuyuruVer2).
+    d.add("AcilisEkranlariVerData", [](Call& c) {
+        static const std::vector<TableColumn> columns = {
+            {"SiraNo", "int32"}, {"Resim", "text"}, {"Baslik", "text"}, {"Arama", "text"}};
+        answerScreens(c, columns, true, true);
+    });
+    d.add("DuyuruVer", [](Call& c) {
+        static const std::vector<TableColumn> columns = {
+            {"SIRANO", "int32"}, {"BASLIK", "text"}, {"ARAMA", "text"}};
+        answerScreens(c, columns, false, false);
+    });
+    d.add("DuyuruVer2", [](Call& c) {
+        static const std::vector<TableColumn> columns = {
+            {"SIRANO", "int32"}, {"BASLIK", "text"}, {"ARAMA", "text"}, {"RESIM", "text"}};
+        answerScreens(c, columns, true, false);
+    });
+
+    // BalonGetir's counts of the account as out values, with the number of documents; the
+    // open balances counted as lines. Answers 1.
+    d.add("BalonGetir2", [](Call& c) {
+        const int carino = c.int32(0);
+        Storage& s = c.storage();
+        RowCountOnly rows;
+        c.setOut(1, qint64(s.basket(carino, rows)));
+        c.setOut(2, qint64(s.newItems(carino, rows)));
+        c.setOut(3, qint64(s.campaignItems(carino, rows)));
+        c.setOut(4, qint64(s.openingScreens(ScreenKind::Announcement, false).size()));
+        c.setOut(5, qint64(s.openBalances(carino, rows)));
+        c.setOut(6, qint64(s.documents().size()));
+        c.result().Int(1);
     });
 }
 

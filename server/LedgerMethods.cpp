@@ -3,6 +3,7 @@
 #include "Dispatcher.h"
 #include "Storage.h"
 #include "TableWriter.h"
+#include "WireDate.h"
 
 namespace kv::server {
 
@@ -24,6 +25,27 @@ void registerLedgerMethods(Dispatcher& d) {
     d.add("CariEkstreVer", [](Call& c) {
         JsonTableSink table(c.result());
         c.storage().accountStatement(c.int32(0), table);
+    });
+
+    // The statement of a date range (both days included), its balance carried from before;
+    // the first day after the last is refused.
+    d.add("CariEkstreVer2", [](Call& c) {
+        const QDate ilk = wireDay(c.real(1), QStringLiteral("Ekstre için gönderilen ilk tarih"));
+        const QDate son = wireDay(c.real(2), QStringLiteral("Ekstre için gönderilen son tarih"));
+        if (ilk > son) {
+            throw RequestError(
+                QStringLiteral("Ekstrenin ilk tarihi (%1) son tarihinden (%2) sonra olamaz")
+                    .arg(ilk.toString(QStringLiteral("dd.MM.yyyy")),
+                         son.toString(QStringLiteral("dd.MM.yyyy"))));
+        }
+        JsonTableSink table(c.result());
+        c.storage().statementBetween(c.int32(0), ilk, son, table);
+    });
+    // The head of such a statement: the sums carried to its first day.
+    d.add("CariEkstreVer2Baslik", [](Call& c) {
+        const QDate gun = wireDay(c.real(1), QStringLiteral("Ekstre için gönderilen tarih"));
+        JsonTableSink table(c.result());
+        c.storage().statementOpening(c.int32(0), gun, table);
     });
 
     // The account sent has been checked by the dispatcher; the document's own account is

@@ -1,5 +1,7 @@
 #include "LedgerStore.h"
 
+#include <string>
+
 #include "BasketStore.h"
 
 namespace kv::server {
@@ -9,13 +11,32 @@ namespace {
 // A stored time ("YYYY-MM-DDTHH:MM:SS") as the wire's date number: days since 1899-12-30.
 #define KV_DAYS(x) "(julianday(" x ") - 2415018.5)"
 
-const char* const kStatementSelect = R"sql(
+// The running balance is summed over every movement of the account, so rows of a date
+// range carry the balance of the movements before it.
+const char* const kStatementRows = R"sql(
 SELECT carino, )sql" KV_DAYS("date(tarih)") R"sql(, turadi, evrakno, borc_kr / 100.0,
        alacak_kr / 100.0, kur, bakiye_kr / 100.0,
        CASE WHEN bakiye_kr > 0 THEN 'B' WHEN bakiye_kr < 0 THEN 'A' ELSE ' ' END, id, aciklama
 FROM (SELECT h.*, sum(borc_kr - alacak_kr) OVER (ORDER BY tarih, id) AS bakiye_kr
       FROM cari_hareketler h WHERE carino = ?1)
-ORDER BY tarih, id)sql";
+)sql";
+
+const std::string kStatementSelect = std::string(kStatementRows) + "ORDER BY tarih, id";
+// ?2 the first day, ?3 the day after the last, as "YYYY-MM-DD".
+const std::string kStatementRangeSelect =
+    std::string(kStatementRows) + "WHERE tarih >= ?2 AND tarih < ?3 ORDER BY tarih, id";
+
+const char* const kStatementOpeningSelect = R"sql(
+SELECT c.carino, c.carikod, c.cariadi, julianday(?2) - 2415018.5,
+       coalesce(sum(h.borc_kr), 0) / 100.0, coalesce(sum(h.alacak_kr), 0) / 100.0,
+       coalesce(sum(h.borc_kr - h.alacak_kr), 0) / 100.0,
+       CASE WHEN sum(h.borc_kr - h.alacak_kr) > 0 THEN 'B'
+            WHEN sum(h.borc_kr - h.alacak_kr) < 0 THEN 'A' ELSE ' ' END,
+       count(h.id)
+FROM cariler c
+LEFT JOIN cari_hareketler h ON h.carino = c.carino AND h.tarih < ?2
+WHERE c.carino = ?1
+GROUP BY c.carino)sql";
 
 const char* const kInvoiceLineSelect = R"sql(
 SELECT h.id, h.evrakno, h.evrakno, )sql" KV_DAYS("date(h.tarih)") R"sql(, time(h.tarih),
@@ -74,6 +95,28 @@ int readStatement(Database& db, int carino, TableSink& out) {
     Statement st = db.prepare(kStatementSelect);
     st.bind(1, carino);
     return readTable(st, statementColumns(), out);
+}
+
+int readStatementBetween(Database& db, int carino, QDate ilk, QDate son, TableSink& out) {
+    Statement st = db.prepare(kStatementRangeSelect);
+    st.bind(1, carino)
+        .bind(2, ilk.toString(Qt::ISODate).toStdString())
+        .bind(3, son.addDays(1).toString(Qt::ISODate).toStdString());
+    return readTable(st, statementColumns(), out);
+}
+
+const std::vector<TableColumn>& statementOpeningColumns() {
+    static const std::vector<TableColumn> columns = {
+        {"CARINO", "int32"},   {"CARIKOD", "text"}, {"CARIADI", "text"},
+        {"TARIH", "datetime"}, {"BORC", "double"},  {"ALACAK", "double"},
+        {"BAKIYE", "double"},  {"D", "text"},       {"HAREKETSAYISI", "int32"}};
+    return columns;
+}
+
+int readStatementOpening(Database& db, int carino, QDate gun, TableSink& out) {
+    Statement st = db.prepare(kStatementOpeningSelect);
+    st.bind(1, carino).bind(2, gun.toString(Qt::ISODate).toStdString());
+    return readTable(st, statementOpeningColumns(), out);
 }
 
 int readInvoiceLines(Database& db, int carino, int idnosu, TableSink& out) {

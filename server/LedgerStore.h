@@ -2,6 +2,7 @@
 // each read for one account only (a document of another account reads as no rows).
 #pragma once
 
+#include <QDate>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,6 +15,13 @@ namespace kv::server {
 // CariEkstreVer: the account's movements by date, then by number, with the running balance
 // and its letter (B the account owes, A it is owed, a blank when even); returns the row count.
 int readStatement(Database& db, int carino, TableSink& out);
+// CariEkstreVer2: the statement's rows of the days from `ilk` to `son`, with the running
+// balance of the whole statement.
+int readStatementBetween(Database& db, int carino, QDate ilk, QDate son, TableSink& out);
+// CariEkstreVer2Baslik: one row with the account's debits, credits and balance before the
+// day `gun` and the number of movements they sum; none for an account that does not exist.
+int readStatementOpening(Database& db, int carino, QDate gun, TableSink& out);
+const std::vector<TableColumn>& statementOpeningColumns();
 // FaturaGetir: the lines of the account's invoice (or return) in their order.
 int readInvoiceLines(Database& db, int carino, int idnosu, TableSink& out);
 // FaturaAltGetir: the totals of the account's invoice, one row; none for another document.

@@ -71,8 +71,14 @@ QString dayAndTime(const QString& iso) {
 QString bodyText(const MailRow& m) {
     QStringList out;
     const bool request = m.tur == QLatin1String("istek");
+    const bool password = m.tur == QLatin1String("sifre");
     const QString title = oneLine(m.baslik).trimmed();
-    if (request) {
+    if (password) {
+        out << QStringLiteral("Şifre hatırlatma isteği");
+        out << QStringLiteral(
+            "Bir kullanıcı şifresini unuttuğunu bildirdi. Yeni şifreyi "
+            "set-password komutuyla verip kullanıcıya iletin.");
+    } else if (request) {
         out << (title.isEmpty() ? QStringLiteral("Hesap isteği") : title);
         out << QStringLiteral("Bir bayiden B2B hesap isteği geldi.");
     } else {
@@ -95,7 +101,10 @@ QString bodyText(const MailRow& m) {
     }
     out << QStringLiteral("Bilgisayar Kimliği: %1").arg(oneLine(m.kimlik).trimmed());
     out << QStringLiteral("Gönderilme Zamanı: %1").arg(dayAndTime(m.zaman));
-    if (request) {
+    if (password) {
+        out << QString();
+        out << QStringLiteral("Kayıtlı şifre saklanmadığı için postaya yazılamaz.");
+    } else if (request) {
         out << QString();
         out << QStringLiteral("İstenen şifre güvenlik nedeniyle postaya yazılmaz.");
     } else {

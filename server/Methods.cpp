@@ -8,11 +8,13 @@
 #include "Dispatcher.h"
 #include "LedgerMethods.h"
 #include "OrderMethods.h"
+#include "PictureMethods.h"
 #include "ReportMethods.h"
-#include "StockSearch.h"
+#include "SearchMethods.h"
 #include "Storage.h"
 #include "TableWriter.h"
 #include "TextLimits.h"
+#include "VariantMethods.h"
 #include "remote/baglantiu.h"
 #include "remote/mobilstokunit.h"
 
@@ -136,7 +138,8 @@ SessionEvent sessionEvent(const remote::TSonucBilgisi& b, const QString& olay, c
 
 }  // namespace
 
-void registerMethods(Dispatcher& d, std::function<void()> mailStored) {
+void registerMethods(Dispatcher& d, const MethodOptions& options) {
+    const std::function<void()> mailStored = options.mailStored;
     // The two methods without storage answer on the transport's thread.
     d.addInline("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
 
@@ -190,26 +193,19 @@ void registerMethods(Dispatcher& d, std::function<void()> mailStored) {
         }
     });
 
-    d.add("Kaveltrim", [](Call& c) {
-        const auto bilgi = c.record<remote::TSonucBilgisi>(1);
-        if (!bilgi)
-            throw MethodError(QStringLiteral("Arama için giriş bilgisi gerekli"));
-        const QString text = c.text(0);
-        if (const QString problem = searchTextProblem(text); !problem.isEmpty())
-            throw RequestError(problem);
-        JsonTableSink table(c.result());
-        c.storage().stockSearch(text, bilgi->CARINO(), table);
-    });
-
-    d.add("YenilerVer", [](Call& c) {
-        JsonTableSink table(c.result());
-        c.storage().newItems(c.int32(0), table);
-    });
-
-    d.add("KampanyaliVer", [](Call& c) {
-        JsonTableSink table(c.result());
-        c.storage().campaignItems(c.int32(0), table);
-    });
+    // The new and campaign lists; their older names answer the same rows.
+    for (const char* name : {"YenilerVer", "QuovYenilerVer"}) {
+        d.add(name, [](Call& c) {
+            JsonTableSink table(c.result());
+            c.storage().newItems(c.int32(0), table);
+        });
+    }
+    for (const char* name : {"KampanyaliVer", "QuovKampanyaliVer"}) {
+        d.add(name, [](Call& c) {
+            JsonTableSink table(c.result());
+            c.storage().campaignItems(c.int32(0), table);
+        });
+    }
 
     // The account request of a workstation the server does not know: open to all.
     // Both are stored in the outbox (the answer means the mail is kept), then the delivery
@@ -221,6 +217,41 @@ void registerMethods(Dispatcher& d, std::function<void()> mailStored) {
             if (mailStored)
                 mailStored();
             c.result().Int(1);
+        },
+        Access::Open);
+
+    // A user who forgot the password: the distributor is asked by mail to give a new one
+    // (passwords are kept only as hashes). True when the mail is queued; `mailvarmi` 1 when
+    // the user has an e-mail address to be answered at. Every request counts against the
+    // caller's address as the lookup's failed attempts do, so that neither workstation
+    // numbers nor the distributor's mailbox can be flooded.
+    d.add(
+        "SifremiUnuttum",
+        [mailStored](Call& c) {
+            if (const auto wait = c.attempts().blocked(c.peer()))
+                throw AccessError(429, tooManyAttempts(*wait));
+            c.attempts().failed(c.peer());
+            const QString kimlik = c.text(0);
+            requireStorableText(kimlik, QStringLiteral("İstasyon kimliği"), kMaxRequestField);
+            const auto account = c.storage().workstationAccount(kimlik);
+            if (!account) {
+                c.setOut(1, qint64(0));
+                c.result().Bool(false);
+                return;
+            }
+            MailRow m;
+            m.tur = QStringLiteral("sifre");
+            m.kimlik = kimlik;
+            m.baslik = QStringLiteral("Şifre hatırlatma isteği: %1").arg(account->adi);
+            m.alanlar = {{QStringLiteral("firmaadi"), account->cariadi},
+                         {QStringLiteral("telefon"), account->tel1},
+                         {QStringLiteral("kullaniciadi"), account->adi},
+                         {QStringLiteral("mail"), account->email}};
+            c.storage().storeMail(m);
+            if (mailStored)
+                mailStored();
+            c.setOut(1, qint64(account->email.trimmed().isEmpty() ? 0 : 1));
+            c.result().Bool(true);
         },
         Access::Open);
 
@@ -262,6 +293,9 @@ void registerMethods(Dispatcher& d, std::function<void()> mailStored) {
     registerCustomerMethods(d);
     registerReportMethods(d);
     registerContentMethods(d);
+    registerSearchMethods(d);
+    registerVariantMethods(d, options.updateFile);
+    registerPictureMethods(d);
 }
 
 }  // namespace kv::server

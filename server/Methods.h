@@ -1,15 +1,21 @@
-// The remote methods this server answers; every other catalogue method answers that it is
-// not in service yet.
+// The remote methods this server answers: every method of the catalogue.
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace kv::server {
 
 class Dispatcher;
 
-// `mailStored` is called after a request or mail has been stored in the outbox (the delivery
-// worker's wake-up); none when nothing delivers.
-void registerMethods(Dispatcher& d, std::function<void()> mailStored = {});
+struct MethodOptions {
+    // Called after a request or mail has been stored in the outbox (the delivery worker's
+    // wake-up); none when nothing delivers.
+    std::function<void()> mailStored;
+    // The program file of the update (DosyaIndir); empty for none.
+    std::string updateFile;
+};
+
+void registerMethods(Dispatcher& d, const MethodOptions& options = {});
 
 }  // namespace kv::server

@@ -50,10 +50,13 @@ BalanceChange balanceChange(Call& c, BalanceChange::Kind kind) {
 }  // namespace
 
 void registerOrderMethods(Dispatcher& d) {
-    d.add("OncekiSiparisler2", [](Call& c) {
-        JsonTableSink table(c.result());
-        c.storage().previousOrders(c.int32(0), seesSellerNote(c.user()), table);
-    });
+    // The older name answers the same orders.
+    for (const char* name : {"OncekiSiparisler2", "OncekiSiparisler"}) {
+        d.add(name, [](Call& c) {
+            JsonTableSink table(c.result());
+            c.storage().previousOrders(c.int32(0), seesSellerNote(c.user()), table);
+        });
+    }
 
     // The lines of the account's order; none for a number that is no order of the account.
     d.add("SiparisAyrintisi", [](Call& c) {

@@ -6,6 +6,8 @@
 #include "Dispatcher.h"
 #include "ReportPdf.h"
 #include "Storage.h"
+#include "TableWriter.h"
+#include "WireDate.h"
 
 namespace kv::server {
 
@@ -16,10 +18,6 @@ using Column = ReportPdf::Column;
 
 constexpr int kSummary = 6;  // also the receivables, without an account
 constexpr int kSalesTable = 7;
-
-// The wire's day numbers (days since 30.12.1899) of 1.1.1900 and 31.12.9999.
-constexpr double kFirstDay = 2;
-constexpr double kLastDay = 2958465;
 
 // The letter of a balance as the statement shows it.
 QString letter(std::int64_t bakiye) {
@@ -41,11 +39,7 @@ QString joined(const QStringList& parts, const QString& sep) {
 
 // A day sent as a day number, its time of day dropped.
 QDate dayOf(double v, const char* name) {
-    if (!std::isfinite(v) || v < kFirstDay || v >= kLastDay + 1) {
-        throw RequestError(QStringLiteral("Rapor için gönderilen %1 geçerli bir tarih değil")
-                               .arg(QLatin1String(name)));
-    }
-    return QDate(1899, 12, 30).addDays(qint64(std::floor(v)));
+    return wireDay(v, QStringLiteral("Rapor için gönderilen %1").arg(QLatin1String(name)));
 }
 
 // The representative whose customers a session may list: its own, named by "." or nothing,
@@ -239,7 +233,42 @@ QByteArray salesTablePdf(Storage& storage, int saticino, QDate ilk, QDate son) {
     return pdf.render();
 }
 
+namespace {
+
+// The days of two date parameters from `first` on, the first not after the second.
+std::pair<QDate, QDate> dateRange(Call& c, std::size_t first) {
+    const QDate ilk = dayOf(c.real(first), "ilk tarih");
+    const QDate son = dayOf(c.real(first + 1), "son tarih");
+    if (ilk > son) {
+        throw RequestError(QStringLiteral("Başlangıç tarihi (%1) bitiş tarihinden (%2) "
+                                          "sonra olamaz")
+                               .arg(dateText(ilk), dateText(son)));
+    }
+    return {ilk, son};
+}
+
+// The accounts a report table covers: a representative's customers and own account, a
+// dealer's own account.
+CustomerScope reportScope(const SessionUser& u) {
+    return {u.carino, u.representative() ? u.saticiNo : 0};
+}
+
+}  // namespace
+
 void registerReportMethods(Dispatcher& d) {
+    // The report tables: the login record names an account the session may act for (checked
+    // by the dispatcher); the rows are those of the session's accounts and the date range.
+    d.add("RaporAlinanSiparisler", [](Call& c) {
+        const auto [ilk, son] = dateRange(c, 1);
+        JsonTableSink table(c.result());
+        c.storage().receivedOrders(reportScope(c.user()), ilk, son, table);
+    });
+    d.add("RaporEnCokSatilanStoklar", [](Call& c) {
+        const auto [ilk, son] = dateRange(c, 1);
+        JsonTableSink table(c.result());
+        c.storage().bestSellers(reportScope(c.user()), ilk, son, table);
+    });
+
     // raporno, bolum, idno, carino, saticiadi, tarih1, tarih2; out size. The user is the
     // session's (idno is not used); bolum repeats raporno and is not used either.
     d.add("RaporGetir", [](Call& c) {
@@ -251,13 +280,7 @@ void registerReportMethods(Dispatcher& d) {
                                "alacak vadeleri) ya da 7 (cari alış satış tablosu) olmalı")
                     .arg(raporno));
         }
-        const QDate ilk = dayOf(c.real(5), "ilk tarih");
-        const QDate son = dayOf(c.real(6), "son tarih");
-        if (ilk > son) {
-            throw RequestError(QStringLiteral("Başlangıç tarihi (%1) bitiş tarihinden (%2) "
-                                              "sonra olamaz")
-                                   .arg(dateText(ilk), dateText(son)));
-        }
+        const auto [ilk, son] = dateRange(c, 5);
         QByteArray pdf;
         if (raporno == kSummary && carino > 0) {
             // The dispatcher has checked the account against the session.

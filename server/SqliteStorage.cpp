@@ -16,6 +16,7 @@
 #include "OrderLineStore.h"
 #include "OrderStore.h"
 #include "ReportStore.h"
+#include "ReportTables.h"
 #include "Sqlite.h"
 #include "StockStore.h"
 #include "UserStore.h"
@@ -419,6 +420,15 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         return readCampaignItems(*db, carino, out);
     }
 
+    int stockItem(int carino, int stokno, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readStockItem(*db, carino, stokno, out);
+    }
+    int departments(TableSink& out) override {
+        auto db = pool_.acquire();
+        return readDepartments(*db, out);
+    }
+
     std::optional<QString> pictureGroup(qint64 stokno) override {
         auto db = pool_.acquire();
         auto st = db->prepare("SELECT anagrup FROM stoklar WHERE stokno = ?1 AND resim = 1");
@@ -529,6 +539,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
         auto db = pool_.acquire();
         return readStatement(*db, carino, out);
     }
+    int statementBetween(int carino, QDate ilk, QDate son, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readStatementBetween(*db, carino, ilk, son, out);
+    }
+    int statementOpening(int carino, QDate gun, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readStatementOpening(*db, carino, gun, out);
+    }
     int invoiceLines(int carino, int idnosu, TableSink& out) override {
         auto db = pool_.acquire();
         return readInvoiceLines(*db, carino, idnosu, out);
@@ -577,6 +595,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     QString distributorName() override {
         auto db = pool_.acquire();
         return readDistributorName(*db);
+    }
+    int receivedOrders(const CustomerScope& scope, QDate ilk, QDate son, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readReceivedOrders(*db, scope, ilk, son, out);
+    }
+    int bestSellers(const CustomerScope& scope, QDate ilk, QDate son, TableSink& out) override {
+        auto db = pool_.acquire();
+        return readBestSellers(*db, scope, ilk, son, out);
     }
 
     std::vector<UserRow> users() override {

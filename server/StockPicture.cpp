@@ -1,5 +1,7 @@
 #include "StockPicture.h"
 
+#include "Storage.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
@@ -92,6 +94,29 @@ Picture drawStockPicture(qint64 stokno, const QString& group) {
         img.save(&buf, "PNG");
         out.contentType = "image/png";
     }
+    return out;
+}
+
+std::optional<Picture> stockPicture(Storage& storage, qint64 stokno) {
+    const std::optional<QString> group = storage.pictureGroup(stokno);
+    if (!group)
+        return std::nullopt;
+    return drawStockPicture(stokno, *group);
+}
+
+Picture fittedPicture(const Picture& picture, int width, int height) {
+    QImage img;
+    if (!img.loadFromData(picture.bytes))
+        return {};
+    if (img.width() <= width && img.height() <= height)
+        return picture;
+    const QImage small = img.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_RGB32);
+    Picture out;
+    QBuffer buf(&out.bytes);
+    buf.open(QIODevice::WriteOnly);
+    small.save(&buf, "JPEG", 85);
+    out.contentType = "image/jpeg";
     return out;
 }
 

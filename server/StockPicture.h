@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace kv::server {
 
@@ -13,6 +14,16 @@ struct Picture {
     QByteArray contentType;
 };
 
+class Storage;
+
 Picture drawStockPicture(qint64 stokno, const QString& group);
+
+// The picture of an item that has one, as the web host serves it; nullopt for an item without
+// a picture or no such item.
+std::optional<Picture> stockPicture(Storage& storage, qint64 stokno);
+
+// The picture made smaller to fit within width × height, its proportions kept, as a JPEG; a
+// picture that already fits is returned as it is. Empty bytes when they are no picture.
+Picture fittedPicture(const Picture& picture, int width, int height);
 
 }  // namespace kv::server

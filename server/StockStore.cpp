@@ -114,6 +114,29 @@ int readCampaignItems(Database& db, int carino, TableSink& out) {
     return readTable(st, campaignItemColumns(), out);
 }
 
+int readStockItem(Database& db, int carino, int stokno, TableSink& out) {
+    Statement st = db.prepare("SELECT" + itemSelect() +
+                              "\nFROM stoklar s JOIN cariler c ON c.carino = ?1\n"
+                              "WHERE s.stokno = ?2");
+    st.bind(1, carino).bind(2, stokno);
+    return readTable(st, stockItemColumns(), out);
+}
+
+const std::vector<TableColumn>& departmentColumns() {
+    static const std::vector<TableColumn> columns = {{"DEPARTMAN", "text"},
+                                                     {"STOKSAYISI", "int32"},
+                                                     {"YENISAYISI", "int32"},
+                                                     {"KAMPANYALISAYISI", "int32"}};
+    return columns;
+}
+
+int readDepartments(Database& db, TableSink& out) {
+    Statement st = db.prepare(
+        "SELECT anagrup, count(*), sum(yeni = 1), sum(kampanyali = 1) FROM stoklar "
+        "GROUP BY anagrup ORDER BY anagrup");
+    return readTable(st, departmentColumns(), out);
+}
+
 std::optional<ItemPrice> readItemPrice(Database& db, int carino, int stokno) {
     Statement st = db.prepare(R"sql(
 SELECT s.listefiyat, s.kampanyali, s.kampfiyat, coalesce(s.maliyet, ''), s.kdv, c.iskonto,

@@ -31,6 +31,12 @@ namespace kv::server {
 int readStockSearch(Database& db, const QString& text, int carino, TableSink& out);
 int readNewItems(Database& db, int carino, TableSink& out);
 int readCampaignItems(Database& db, int carino, TableSink& out);
+// One item as the search lists it for the account; no row when either does not exist.
+int readStockItem(Database& db, int carino, int stokno, TableSink& out);
+// The departments: each main group with its number of items, of new items and of campaign
+// items, by name.
+int readDepartments(Database& db, TableSink& out);
+const std::vector<TableColumn>& departmentColumns();
 
 // The price a basket line of the item gets for the account, whoever sends it: on campaign
 // the campaign price without discount (for an account whose code contains "BDM" the item's

@@ -354,6 +354,11 @@ class Storage {
     virtual int stockSearch(const QString& text, int carino, TableSink& out) = 0;
     virtual int newItems(int carino, TableSink& out) = 0;
     virtual int campaignItems(int carino, TableSink& out) = 0;
+    // One item in the columns of the stock lists, priced for the account; no row when either
+    // does not exist.
+    virtual int stockItem(int carino, int stokno, TableSink& out) = 0;
+    // The catalogue's departments (its main groups) with their item counts.
+    virtual int departments(TableSink& out) = 0;
     // The group of an item that has a picture (RESIM 1); nothing otherwise.
     virtual std::optional<QString> pictureGroup(qint64 stokno) = 0;
 
@@ -408,6 +413,11 @@ class Storage {
     // The account ledger (LedgerStore.h): each reads the named account's rows only, so a
     // document of another account reads as an empty table.
     virtual int accountStatement(int carino, TableSink& out) = 0;
+    // The statement's rows of the days from `ilk` to `son`, their running balance carried from
+    // every earlier movement; the account's sums before the day `gun` (one row, none for no
+    // such account).
+    virtual int statementBetween(int carino, QDate ilk, QDate son, TableSink& out) = 0;
+    virtual int statementOpening(int carino, QDate gun, TableSink& out) = 0;
     virtual int invoiceLines(int carino, int idnosu, TableSink& out) = 0;
     virtual int invoiceTotals(int carino, int idnosu, TableSink& out) = 0;
     virtual int collection(int carino, int idnosu, TableSink& out) = 0;
@@ -432,6 +442,12 @@ class Storage {
     virtual std::vector<SalesRow> salesByCustomer(int saticino, QDate ilk, QDate son) = 0;
     virtual std::optional<int> representativeNamed(const QString& adi) = 0;
     virtual QString distributorName() = 0;
+    // The scope's orders placed from the day `ilk` to the day `son`, one row each, newest
+    // first; the items ordered in them with their quantities and amounts, the most ordered
+    // first (at most kMaxBestSellers).
+    virtual int receivedOrders(const CustomerScope& scope, QDate ilk, QDate son,
+                               TableSink& out) = 0;
+    virtual int bestSellers(const CustomerScope& scope, QDate ilk, QDate son, TableSink& out) = 0;
 
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;

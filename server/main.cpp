@@ -422,19 +422,20 @@ int serve(const Args& a, const std::string& db) {
     SessionTable sessions{std::chrono::seconds(sessionIdle)};
     AttemptLimiter attempts{int(attemptLimit), std::chrono::seconds(attemptWindow)};
     Dispatcher dispatcher(*storage, sessions, attempts);
-    registerMethods(dispatcher, delivery
-                                    ? std::function<void()>([d = delivery.get()] { d->wake(); })
-                                    : std::function<void()>());
     WebHostConfig web;
     if (a.options.count("--update-file"))
         web.updateFile = a.options.at("--update-file");
+    MethodOptions methodOptions;
+    if (delivery)
+        methodOptions.mailStored = [d = delivery.get()] { d->wake(); };
+    methodOptions.updateFile = web.updateFile;
+    registerMethods(dispatcher, methodOptions);
     web.picture =
         [&storage](long long stokno) -> std::optional<std::pair<std::string, std::string>> {
-        const auto group = storage->pictureGroup(stokno);
-        if (!group)
+        const std::optional<Picture> pic = stockPicture(*storage, stokno);
+        if (!pic)
             return std::nullopt;
-        const Picture pic = drawStockPicture(stokno, *group);
-        return std::make_pair(pic.bytes.toStdString(), pic.contentType.toStdString());
+        return std::make_pair(pic->bytes.toStdString(), pic->contentType.toStdString());
     };
     HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits);
     if (delivery)

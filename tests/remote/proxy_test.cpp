@@ -75,11 +75,11 @@ TEST_F(ProxyTest, LoginRecordOfAKnownAndAnUnknownWorkstation) {
 TEST_F(ProxyTest, ServerFailureSurfacesWithTheServersText) {
     TServerMethods1Client proxy(&conn);
     try {
-        proxy.DuyuruVer();
-        FAIL() << "a method that is not served returned";
+        proxy.Kaveltrim(QStringLiteral("FL"), nullptr);
+        FAIL() << "a search without its login record returned";
     } catch (const RemoteError& e) {
         EXPECT_EQ(e.httpStatus(), 500);
-        EXPECT_EQ(e.message(), QStringLiteral("Bu metod henüz hizmette değil"));
+        EXPECT_EQ(e.message(), QStringLiteral("Arama için giriş bilgisi gerekli"));
     }
     // The connection stays usable after a server-side error.
     EXPECT_EQ(proxy.EchoString(QStringLiteral("x")), QStringLiteral("x"));

@@ -179,12 +179,6 @@ TEST_F(Server, HttpFramingAndPaths) {
     EXPECT_TRUE(head.body.empty());
 }
 
-TEST_F(Server, MethodsNotBuiltYetAnswerInTurkish) {
-    const auto r = call("DosyaListesi2", R"({"params":[]})");
-    EXPECT_EQ(r.status, 500);
-    EXPECT_EQ(message(r), "Bu metod henüz hizmette değil");
-}
-
 TEST_F(Server, EchoReverseAndLoginRecordOnOneKeptAliveSocket) {
     auto r = call("EchoString", R"({"params":["Şanzıman"]})");
     EXPECT_EQ(r.body, R"({"result":"Şanzıman","out":[]})");

@@ -1,0 +1,23 @@
+#include "WireDate.h"
+
+#include <cmath>
+
+#include "Dispatcher.h"
+
+namespace kv::server {
+
+namespace {
+
+// The day numbers of 1.1.1900 and 31.12.9999.
+constexpr double kFirstDay = 2;
+constexpr double kLastDay = 2958465;
+
+}  // namespace
+
+QDate wireDay(double v, const QString& what) {
+    if (!std::isfinite(v) || v < kFirstDay || v >= kLastDay + 1)
+        throw RequestError(QStringLiteral("%1 geçerli bir tarih değil").arg(what));
+    return QDate(1899, 12, 30).addDays(qint64(std::floor(v)));
+}
+
+}  // namespace kv::server

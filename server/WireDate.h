@@ -1,0 +1,14 @@
+// Days as the wire sends them: a double counting days since 30 December 1899, its fraction
+// the time of day.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace kv::server {
+
+// The day of a date number, its time of day dropped; a number that is no day from 1.1.1900 to
+// 31.12.9999 is refused (RequestError) as "<what> geçerli bir tarih değil".
+QDate wireDay(double v, const QString& what);
+
+}  // namespace kv::server
