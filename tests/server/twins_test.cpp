@@ -5,11 +5,13 @@
 // the wire with Turkish text and extreme numbers intact.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <cmath>
 #include <functional>
 
@@ -66,6 +68,7 @@ class Twins : public test::OrderFixture {
                                   "LIMIT 1"))
             .toInt();
     }
+    QTemporaryDir dir;
 };
 
 TEST_F(Twins, MobileSearchesAnswerTheDesktopSearchsItemsAndPrices) {
@@ -376,6 +379,39 @@ TEST_F(Twins, PictureVariantsServeTheStoredPictureAndASmallerOne) {
     EXPECT_EQ(proxy->HttpResimVer(without), nullptr);
 }
 
+// The two streams that name no file: the program file of the update and the banner.
+TEST_F(Twins, UnnamedStreamsAreTheUpdateFileAndTheBanner) {
+    qint64 size = -1;
+    EXPECT_EQ(proxy->DosyaIndir(size), nullptr) << "no update file yet";
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(proxy->GrelvintosakVer(), nullptr) << "no banner yet";
+
+    QByteArray program(300000, '\0');
+    for (int i = 0; i < program.size(); ++i)
+        program[i] = char((i * 7919) >> 3);
+    const QString path = dir.filePath(QStringLiteral("KaveltrimDornep.exe"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(program);
+    f.close();
+    server.stop();
+    server.start({QStringLiteral("--update-file"), path});
+    int code = -1;
+    server.admin({QStringLiteral("set-banner"), QStringLiteral(KV_DEMO_BANNER)}, &code);
+    ASSERT_EQ(code, 0);
+    signInAs(test::kRep1Workstation);
+
+    const QByteArray* sent = proxy->DosyaIndir(size);
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(*sent, program);
+    EXPECT_EQ(size, program.size());
+    qint64 bannerSize = 0;
+    const QByteArray banner = *proxy->BannerResimVer(bannerSize);
+    ASSERT_NE(proxy->GrelvintosakVer(), nullptr);
+    EXPECT_EQ(*proxy->GrelvintosakVer(), banner);
+    EXPECT_TRUE(banner.startsWith("GIF8"));
+}
+
 TEST_F(Twins, MobileOrderTakesTheSelectedLinesAsTheDesktopOrderDoes) {
     EXPECT_EQ(proxy->MobilSiparisKaydet(kAccount), 0) << "an empty basket orders nothing";
     ASSERT_EQ(proxy->SepetEkle(login(kAccount), kAccount, item[0], {}, {}, 2, 20, 10, 0, 0, 0), 1);
@@ -461,10 +497,13 @@ TEST_F(Twins, TransferObjectsKeepTurkishTextAndExtremeNumbers) {
     ASSERT_NE(tus, nullptr);
     EXPECT_GE(tus->Alindi(), 1);
 
+    server.exec(QStringLiteral("UPDATE acilis_ekranlari SET baslik = '%1'").arg(ad));
     const remote::TAcilisEkranlar* screens = proxy->AcilisEkranlarVer();
     ASSERT_NE(screens, nullptr);
     ASSERT_FALSE(screens->items().empty());
-    EXPECT_FALSE(QByteArray::fromHex(screens->items()[0].Resim().toLatin1()).isEmpty());
+    EXPECT_EQ(screens->items()[0].Baslik(), ad);
+    EXPECT_TRUE(
+        QImage::fromData(QByteArray::fromHex(screens->items()[0].Resim().toLatin1())).width() > 0);
 }
 
 }  // namespace
