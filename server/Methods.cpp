@@ -15,6 +15,7 @@
 #include "TableWriter.h"
 #include "TextLimits.h"
 #include "VariantMethods.h"
+#include "platform/PasswordHash.h"
 #include "remote/baglantiu.h"
 #include "remote/mobilstokunit.h"
 
@@ -48,7 +49,12 @@ MailRow mailFrom(Call& c, const QString& tur, bool signedIn) {
                           : name == "konu" ? kMaxMailText
                                            : kMaxRequestField;
         requireStorableText(value, QStringLiteral("\"%1\" alanı").arg(field), limit);
-        m.alanlar.emplace_back(field, value);
+        // A requested password is kept only as its hash: the administrator applies it with
+        // set-password --from-mail, and nobody reads it in the outbox.
+        if (name == "sifre" && !value.isEmpty())
+            m.alanlar.emplace_back(field, platform::hashPassword(value));
+        else
+            m.alanlar.emplace_back(field, value);
     }
     return m;
 }

@@ -71,6 +71,7 @@ const char* const kUsage =
     "  kaveltrim-server list-content --db DOSYA\n"
     "  kaveltrim-server set-active --db DOSYA --user AD 0|1\n"
     "  kaveltrim-server set-password --db DOSYA --user AD      (yeni şifre standart girdiden)\n"
+    "  kaveltrim-server set-password --db DOSYA --user AD --from-mail NO  (istekteki şifre)\n"
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
     "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
@@ -125,7 +126,8 @@ bool takesValue(const std::string& o) {
                                           "--smtp-timeout-ms",
                                           "--smtp-retry-ms",
                                           "--smtp-retry-max-ms",
-                                          "--smtp-max-attempts"};
+                                          "--smtp-max-attempts",
+                                          "--from-mail"};
     for (const char* v : kValued) {
         if (o == v)
             return true;
@@ -463,6 +465,26 @@ int serve(const Args& a, const std::string& db) {
 
 // A new password for a user: read from the standard input (one line, so that it shows in no
 // process list), or made up and printed once when `generate` is set. Only its hash is stored.
+// The password a request of the outbox asked for, kept there only as its hash, becomes the
+// user's.
+int setPasswordFromMail(Storage& storage, const QString& user, const std::string& mail) {
+    long long id = 0;
+    if (!toInt(mail, 1, LLONG_MAX, id))
+        return usage();
+    for (const MailRow& m : storage.outbox()) {
+        if (m.id != id)
+            continue;
+        for (const auto& [k, v] : m.alanlar) {
+            if (k == QLatin1String("sifre") && kv::platform::isPasswordHash(v)) {
+                storage.setPassword(user, v);
+                return 0;
+            }
+        }
+        return fail("#" + mail + " numaralı postada istenen bir şifre yok");
+    }
+    return fail("#" + mail + " numaralı posta yok");
+}
+
 int setPassword(Storage& storage, const QString& user, bool generate) {
     QString password;
     if (generate) {
@@ -534,8 +556,16 @@ void printOutbox(Storage& storage) {
         std::cout << "#" << m.id << '\t' << m.zaman.toStdString() << '\t' << m.tur.toStdString()
                   << '\t' << m.kimlik.toStdString() << '\t' << m.baslik.toStdString() << '\n';
         std::cout << "  durum: " << mailState(m) << '\n';
-        for (const auto& [k, v] : m.alanlar)
-            std::cout << "  " << k.toStdString() << ": " << v.toStdString() << '\n';
+        for (const auto& [k, v] : m.alanlar) {
+            // A requested password is kept only as its hash, which is not shown.
+            const std::string value =
+                k == QLatin1String("sifre") && kv::platform::isPasswordHash(v)
+                    ? "(özet olarak saklı; uygulamak için: set-password --user KULLANICI "
+                      "--from-mail " +
+                          std::to_string(m.id) + ")"
+                    : v.toStdString();
+            std::cout << "  " << k.toStdString() << ": " << value << '\n';
+        }
     }
 }
 
@@ -681,6 +711,12 @@ int main(int argc, char** argv) {
             storage->setActive(QString::fromStdString(a.options.at("--user")),
                                a.positional[0] == "1");
             return 0;
+        }
+        if (a.command == "set-password" && a.options.count("--from-mail")) {
+            if (!a.options.count("--user") || !a.positional.empty())
+                return usage();
+            return setPasswordFromMail(*storage, QString::fromStdString(a.options.at("--user")),
+                                       a.options.at("--from-mail"));
         }
         if (a.command == "set-password" || a.command == "reset-password") {
             if (!a.options.count("--user") || !a.positional.empty())

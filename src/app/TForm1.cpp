@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "account/CariEkstre.h"
 #include "account/OncekiSiparisler.h"
@@ -628,8 +629,12 @@ void TForm1::AramayaGit(const QString& terim) {
 }
 
 void TForm1::ReklamlariGoster() {
-    if (_acilisadet == 0)
+    if (_acilisadet == 0 || exiting_)
         return;
+    if (kapatmaSoruluyor_) {
+        reklamBekliyor_ = true;
+        return;
+    }
     auto* w = new communication::Tacilisreklam(this);
     w->Ac(this, sbilgi_, *bagc_);
     const bool takip = w->exec() == QDialog::Accepted;
@@ -668,8 +673,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    kapatmaSoruluyor_ = true;
+    const bool cikilsin = FormCloseQuery();
+    kapatmaSoruluyor_ = false;
+    if (!cikilsin) {
         event->ignore();
+        if (std::exchange(reklamBekliyor_, false))
+            QTimer::singleShot(0, this, [this] { ReklamlariGoster(); });
         return;
     }
     exiting_ = true;

@@ -165,6 +165,10 @@ class TForm1 : public QMainWindow {
     std::unique_ptr<remote::ServerConnection> bagc_;
     remote::TSonucBilgisi sbilgi_;
     bool exiting_ = false;
+    // While the quit question is open the adverts wait for its answer: they open after a "no"
+    // and never after a "yes".
+    bool kapatmaSoruluyor_ = false;
+    bool reklamBekliyor_ = false;
 };
 
 }  // namespace kv::app

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <QMovie>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
 #include <array>
 
 #include "app/AcilisAdimlari.h"
@@ -26,6 +28,7 @@
 #include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
 #include "support/DialogWatcher.h"
+#include "support/HoldingRelay.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
@@ -322,6 +325,57 @@ TEST_F(MainWindow, StartUpAgainstAStoppedServerReportsEachStepOnce) {
     EXPECT_EQ(w->_acilisadet, 0);
     EXPECT_FALSE(advertsShown);
     EXPECT_EQ(tabCaptions(*w)[1], QStringLiteral("Sepet"));
+}
+
+// The start-up may end while the quit question is open: the adverts then wait for the
+// answer, opening after "Hayır" and not on top of the question.
+TEST_F(MainWindow, AdvertsWaitForTheAnswerToTheQuitQuestion) {
+    test::HoldingRelay relay(server.port(), {QStringLiteral("BalonGetir")});
+    auto w = window(0);
+    w->bagc().setPort(QString::number(relay.serverPort()));
+    w->show();
+    bool asking = false, shownWhileAsking = false, shown = false;
+    test::whenShown<communication::Tacilisreklam>([&](communication::Tacilisreklam* a) {
+        shown = true;
+        shownWhileAsking = asking;
+        a->Button1xxx->click();
+    });
+    w->baslangicSirasi();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldCount() == 1; }, 30000));
+
+    watcher.setHolding(true);
+    QString question;
+    QTimer::singleShot(0, w.get(), [&] {
+        QMessageBox* box = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (QWidget* t : QApplication::topLevelWidgets()) {
+                    if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible())
+                        box = b;
+                }
+                return box != nullptr;
+            },
+            10000);
+        if (!box)
+            return;
+        question = box->text();
+        // The last step's answer comes while the question is open; the steps end beneath it.
+        asking = true;
+        relay.release();
+        QTest::qWaitFor([&] { return tabCaptions(*w)[1] != QStringLiteral("Sepet"); }, 10000);
+        QTest::qWait(300);
+        asking = false;
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == QStringLiteral("Hayır"))
+                b->click();
+        }
+    });
+    w->close();
+    EXPECT_EQ(question, QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(shownWhileAsking);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 10000)) << "the adverts after the answer";
+    EXPECT_TRUE(exits.empty());
 }
 
 TEST_F(MainWindow, ContentStepsKeepWhatTheyCannotReplace) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "communication/Tkullanicikayit.h"
+#include "platform/PasswordHash.h"
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
@@ -124,12 +125,19 @@ TEST_F(Request, NewUserRequestSendsTheSixteenTextsAsTypedTwice) {
         {"vn", ""},
         {"yetkili", "Şükrü Yıldız"},
         {"kullaniciadi", "YILDIZ"},
-        {"sifre", "gizli 1"},
+        {"sifre", "(özet)"},
         {"mail", "info@yildizoto.com.tr"},
         {"kargoambar", ""},
     };
-    EXPECT_EQ(mails[0], expected);
-    EXPECT_EQ(mails[1], expected);
+    // The requested password is kept only as its hash, a fresh one each time.
+    for (auto mail : mails) {
+        ASSERT_EQ(mail.size(), expected.size());
+        const QString hash = QString::fromStdString(mail[13].second);
+        EXPECT_TRUE(platform::passwordMatches(hash, QStringLiteral("gizli 1"))) << mail[13].second;
+        mail[13].second = "(özet)";
+        EXPECT_EQ(mail, expected);
+    }
+    EXPECT_NE(mails[0][13].second, mails[1][13].second);
     EXPECT_TRUE(server.admin({QStringLiteral("outbox")})
                     .contains(QStringLiteral("B2B Yeni Kullanıcı İstek")));
 }
@@ -156,6 +164,27 @@ TEST_F(Request, PasswordChangeIsPrefilledFromTheServer) {
     const auto mails = outbox();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0][1].second, "Şifre Değiştirme İsteği");
+
+    // The outbox shows how to apply the password, never the password or its hash; applied,
+    // it is the user's.
+    const QString listing = server.admin({QStringLiteral("outbox")});
+    EXPECT_TRUE(listing.contains(QStringLiteral(
+        "sifre: (özet olarak saklı; uygulamak için: set-password --user KULLANICI --from-mail 1)")))
+        << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QStringLiteral("YENI1")));
+    EXPECT_FALSE(listing.contains(QStringLiteral("$argon2id$")));
+    int code = -1;
+    server.admin({QStringLiteral("set-password"), QStringLiteral("--user"), QStringLiteral("DEMO"),
+                  QStringLiteral("--from-mail"), QStringLiteral("1")},
+                 &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(platform::passwordMatches(
+        server.query(QStringLiteral("SELECT sifre FROM kullanicilar WHERE adi = 'DEMO'")),
+        QStringLiteral("YENI1")));
+    server.admin({QStringLiteral("set-password"), QStringLiteral("--user"), QStringLiteral("DEMO"),
+                  QStringLiteral("--from-mail"), QStringLiteral("7")},
+                 &code);
+    EXPECT_EQ(code, 1) << "no such mail";
 }
 
 TEST_F(Request, PasswordChangeWithoutAServerOpensWithNameAndCompanyOnly) {

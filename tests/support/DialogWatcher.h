@@ -24,6 +24,8 @@ class DialogWatcher : public QObject {
         timer_.start();
     }
     void setPress(const QString& caption) { press_ = caption; }
+    // While holding, boxes are left open for the test to answer itself.
+    void setHolding(bool holding) { holding_ = holding; }
     const QList<SeenBox>& seen() const { return seen_; }
     QStringList texts() const {
         QStringList t;
@@ -38,6 +40,8 @@ class DialogWatcher : public QObject {
 
   private:
     void poll() {
+        if (holding_)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible() || handled_.contains(box))
@@ -56,6 +60,7 @@ class DialogWatcher : public QObject {
         }
     }
     QString press_;
+    bool holding_ = false;
     QTimer timer_;
     QList<SeenBox> seen_;
     QList<QPointer<QMessageBox>> handled_;
