@@ -1,9 +1,13 @@
 #include "support/TestServer.h"
 
 #include <sqlite3.h>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -12,15 +16,31 @@ namespace kv::test {
 
 namespace {
 
-// The demo database is made once per kind and test program and copied for every server.
+// The demo database of a kind, made by this build's server: each test is a process of its
+// own, so the databases are kept in the build's test cache, named after the server program
+// (its path, size and time) and the kind, and made only when missing. A process makes one in
+// a folder of its own and renames the folder into place, so no test ever copies a database
+// that is still being written; when two make the same one at once, the first rename wins.
 QString templateDatabase(int items, bool orderHistory) {
-    static QTemporaryDir dir;
     static std::map<std::pair<int, bool>, QString> paths;
     QString& path = paths[{items, orderHistory}];
-    if (path.isEmpty()) {
-        const QString p =
-            dir.filePath(QStringLiteral("demo-%1-%2.db").arg(items).arg(orderHistory ? 1 : 0));
-        QStringList args = {QStringLiteral("init-demo"), QStringLiteral("--db"), p,
+    if (!path.isEmpty())
+        return path;
+    const QFileInfo exe(QStringLiteral(KV_SERVER_EXE));
+    const QByteArray id = exe.absoluteFilePath().toUtf8() + '|' + QByteArray::number(exe.size()) +
+                          '|' + QByteArray::number(exe.lastModified().toMSecsSinceEpoch());
+    const QString key = QString::fromLatin1(
+        QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex().left(16));
+    const QDir cache(QStringLiteral(KV_TEST_CACHE_DIR));
+    const QString name =
+        QStringLiteral("demo-%1-%2-%3").arg(key).arg(items).arg(orderHistory ? 1 : 0);
+    const QString db = QStringLiteral("demo.db");
+    if (!QFileInfo::exists(cache.filePath(name + QLatin1Char('/') + db))) {
+        if (!QDir().mkpath(cache.path()))
+            ADD_FAILURE() << "could not create " << cache.path().toStdString();
+        QTemporaryDir work(cache.filePath(name + QStringLiteral("-XXXXXX")));
+        work.setAutoRemove(true);
+        QStringList args = {QStringLiteral("init-demo"), QStringLiteral("--db"), work.filePath(db),
                             QStringLiteral("--items"), QString::number(items)};
         if (!orderHistory)
             args << QStringLiteral("--no-order-history");
@@ -29,9 +49,11 @@ QString templateDatabase(int items, bool orderHistory) {
         const bool finished = init.waitForFinished(120000);
         if (!finished || init.crashed() || init.exitCode() != 0) {
             ADD_FAILURE() << "init-demo failed: " << init.standardError().toStdString();
+        } else if (QDir().rename(work.path(), cache.filePath(name))) {
+            work.setAutoRemove(false);
         }
-        path = p;
     }
+    path = cache.filePath(name + QLatin1Char('/') + db);
     return path;
 }
 
