@@ -135,8 +135,9 @@ TEST_F(Hardening, SearchTextsAreBoundedAndRepeatedWordsSearchedOnce) {
         SCOPED_TRACE(c.what);
         const HttpAnswer a = search(c.text);
         EXPECT_EQ(a.status, c.status) << a.body.substr(0, 300);
-        if (c.status != 200)
+        if (c.status != 200) {
             EXPECT_EQ(a.message(), c.message);
+        }
     }
     // The repeated word finds what the word alone finds.
     EXPECT_EQ(search(repeat("FREN ", 20)).body, search("FREN").body);
