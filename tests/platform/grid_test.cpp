@@ -119,8 +119,8 @@ class Grid : public ::testing::Test {
         };
         cols[Durum].pictures = {{1, QIcon(QStringLiteral(":/platform/durum-mevcut.svg"))}};
         grid->setColumns(cols);
-        grid->setFooterSummary(No, {GridSummary::Kind::Count, {}});
-        grid->setFooterSummary(Tutar, {GridSummary::Kind::Sum, QStringLiteral("#,###,##0.00")});
+        grid->setFooterSummary(No, {GridSummary::Kind::Count, {}, {}});
+        grid->setFooterSummary(Tutar, {GridSummary::Kind::Sum, QStringLiteral("#,###,##0.00"), {}});
         grid->setFooterVisible(true);
         grid->setHeaderHeight(40);
         grid->setDataRowHeight(30);
