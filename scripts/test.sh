@@ -7,7 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+# Each stage's time, for the log.
+stage() { echo "== $1: $((SECONDS - stage_start)) s"; stage_start=$SECONDS; }
+stage_start=$SECONDS
+
 "$root/scripts/install-deps.sh"
+stage "packages"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
@@ -17,15 +22,19 @@ jobs=$(nproc)
 checked_flags="-Og -g1 -DNDEBUG"
 
 "$root/scripts/build.sh" "$root/build"
+stage "Release build"
 ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+stage "Release tests"
 
 if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
   "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" -DKV_SANITIZE=ON -DKV_BUILD_BENCH=OFF
+  stage "ASan/UBSan build"
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+  stage "ASan/UBSan tests"
 fi
 
 if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
@@ -36,7 +45,9 @@ if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" -DKV_TSAN=ON \
     -DKV_BUILD_BENCH=OFF -DKV_TEST_SERVER="$root/build/bin/kaveltrim-server" >/dev/null
   cmake --build "$root/build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
+  stage "TSan build"
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure \
     -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.Session[A-Za-z]*)\.'
+  stage "TSan tests"
 fi
