@@ -250,8 +250,10 @@ TEST_F(MailDelivery, ARefusedMailStaysQueuedAndArrivesOnceTheRelayRecovers) {
     sendMail(QStringLiteral("Kuyrukta bekleyen"), QStringLiteral("Bir,İki"));
 
     ASSERT_TRUE(eventually([&] { return attempts() >= 3; })) << state().toStdString();
-    EXPECT_TRUE(state().startsWith(QStringLiteral("kuyrukta|")) ||
-                state().startsWith(QStringLiteral("gonderiliyor|")));
+    const QString now = state();
+    EXPECT_TRUE(now.startsWith(QStringLiteral("kuyrukta|")) ||
+                now.startsWith(QStringLiteral("gonderiliyor|")))
+        << now.toStdString();
     const QString listing = outbox();
     EXPECT_TRUE(listing.contains(QStringLiteral("durum: gönderilemiyor: ")) ||
                 listing.contains(QStringLiteral("durum: gönderiliyor")))

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace kv::test {
 
@@ -168,30 +170,43 @@ QString TestServer::admin(const QStringList& args, int* exitCode) const {
 }
 
 QString TestServer::query(const QString& sql) const {
-    sqlite3* db = nullptr;
-    QStringList rows;
-    if (sqlite3_open_v2(dbPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-        SQLITE_OK) {
-        // The server may be writing meanwhile: wait for its lock rather than read nothing.
-        sqlite3_busy_timeout(db, 10000);
-        sqlite3_stmt* st = nullptr;
-        const QByteArray q = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                QStringList cols;
-                for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    cols << (t ? QString::fromUtf8(t) : QString());
+    // The server may be writing meanwhile. A read-only connection to a database in WAL mode can
+    // be told "busy" even past its busy timeout (while the server's connection rebuilds the
+    // WAL index, which a read-only one cannot do itself), so a read that does not run to its
+    // end is made again rather than taken for an empty answer.
+    const QByteArray q = sql.toUtf8();
+    QString problem;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        sqlite3* db = nullptr;
+        QStringList rows;
+        int rc = sqlite3_open_v2(dbPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 10000);
+            sqlite3_stmt* st = nullptr;
+            rc = sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                    QStringList cols;
+                    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                        cols << (t ? QString::fromUtf8(t) : QString());
+                    }
+                    rows << cols.join(QLatin1Char('|'));
                 }
-                rows << cols.join(QLatin1Char('|'));
             }
-        } else {
-            ADD_FAILURE() << "query failed: " << sqlite3_errmsg(db);
+            sqlite3_finalize(st);
         }
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows.join(QLatin1Char('\n'));
+        problem = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        if (rc == SQLITE_DONE)
+            return rows.join(QLatin1Char('\n'));
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED && (rc & 0xff) != SQLITE_BUSY)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    ADD_FAILURE() << "query failed: " << problem.toStdString() << " (" << sql.toStdString() << ")";
+    return {};
 }
 
 void TestServer::exec(const QString& sql) const {
