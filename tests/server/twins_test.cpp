@@ -388,7 +388,7 @@ TEST_F(Twins, UnnamedStreamsAreTheUpdateFileAndTheBanner) {
 
     QByteArray program(300000, '\0');
     for (int i = 0; i < program.size(); ++i)
-        program[i] = char((i * 7919) >> 3);
+        program[i] = char((quint32(i) * 7919u) >> 3);
     const QString path = dir.filePath(QStringLiteral("KaveltrimDornep.exe"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
