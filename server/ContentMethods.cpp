@@ -69,8 +69,7 @@ void answerDocument(Call& c, const char* method) {
     }
     c.setOut(1, qint64(doc->bytes->size()));
     c.setOut(2, doc->info.dosyaAdi);
-    const QByteArray b64 = doc->bytes->toBase64();
-    c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+    c.resultStream(*doc->bytes);
 }
 
 // The announcements as a table of the given columns: number, then the picture as text first
@@ -91,6 +90,46 @@ void answerScreens(Call& c, const std::vector<TableColumn>& columns, bool withPi
             table.row({integerCell(s.sirano), textCell(resim), textCell(baslik), textCell(arama)});
         else
             table.row({integerCell(s.sirano), textCell(baslik), textCell(arama), textCell(resim)});
+    }
+    table.end();
+}
+
+// The counts on the tabs of an account, each read by the query of the list it counts
+// (SepetVer, YenilerVer, KampanyaliVer, AcilisEkranlarVer2, BakiyelerVer), so that a count and
+// its list always agree.
+struct TabCounts {
+    int sepet = 0, yeniStok = 0, kampanyali = 0, duyuru = 0, bakiye = 0;
+};
+
+TabCounts tabCounts(Storage& s, int carino) {
+    RowCountOnly rows;
+    TabCounts n;
+    n.sepet = s.basket(carino, rows);
+    n.yeniStok = s.newItems(carino, rows);
+    n.kampanyali = s.campaignItems(carino, rows);
+    n.duyuru = int(s.openingScreens(ScreenKind::Announcement, false).size());
+    n.bakiye = s.openBalances(carino, rows);
+    return n;
+}
+
+// The documents in publishing order: number, description, the file name the document is saved
+// under (where the server keeps it is its own business) and, when asked for, its size.
+void answerDocuments(Call& c, bool withSize) {
+    static const std::vector<TableColumn> sized = [] {
+        std::vector<TableColumn> v = documentColumns();
+        v.push_back({"BOYUT", "int64"});
+        return v;
+    }();
+    const std::vector<PublishedDocument> documents = c.storage().documents();
+    JsonTableSink table(c.result());
+    table.begin(withSize ? sized : documentColumns());
+    for (const PublishedDocument& doc : documents) {
+        const std::string aciklama = doc.aciklama.toStdString();
+        const std::string adi = doc.dosyaAdi.toStdString();
+        std::vector<Cell> cells = {integerCell(doc.sirano), textCell(aciklama), textCell(adi)};
+        if (withSize)
+            cells.push_back(integerCell(doc.boyut));
+        table.row(cells);
     }
     table.end();
 }
@@ -128,37 +167,19 @@ void registerContentMethods(Dispatcher& d) {
         list.writeJson(c.result(), id);
     });
 
-    // The counts on the tabs of the login record's account, each read by the query of the
-    // list it counts (SepetVer, YenilerVer, KampanyaliVer, AcilisEkranlarVer2, BakiyelerVer),
-    // so that a count and its list always agree.
+    // The counts on the tabs of the login record's account.
     d.add("BalonGetir", [](Call& c) {
-        const int carino = recordAccount(c, 0, "Sekme sayıları");
-        Storage& s = c.storage();
-        RowCountOnly rows;
-        const std::vector<Cell> cells = {
-            integerCell(s.basket(carino, rows)), integerCell(s.newItems(carino, rows)),
-            integerCell(s.campaignItems(carino, rows)),
-            integerCell(std::int64_t(s.openingScreens(ScreenKind::Announcement, false).size())),
-            realCell(s.openBalances(carino, rows))};
+        const TabCounts n = tabCounts(c.storage(), recordAccount(c, 0, "Sekme sayıları"));
+        const std::vector<Cell> cells = {integerCell(n.sepet), integerCell(n.yeniStok),
+                                         integerCell(n.kampanyali), integerCell(n.duyuru),
+                                         realCell(n.bakiye)};
         JsonTableSink table(c.result());
         table.begin(tabCountColumns());
         table.row(cells);
         table.end();
     });
 
-    // The documents in publishing order; DOSYAYOL is the file name the document is saved
-    // under (where the server keeps it is its own business).
-    d.add("DosyaListesi", [](Call& c) {
-        const std::vector<PublishedDocument> documents = c.storage().documents();
-        JsonTableSink table(c.result());
-        table.begin(documentColumns());
-        for (const PublishedDocument& doc : documents) {
-            const std::string aciklama = doc.aciklama.toStdString();
-            const std::string adi = doc.dosyaAdi.toStdString();
-            table.row({integerCell(doc.sirano), textCell(aciklama), textCell(adi)});
-        }
-        table.end();
-    });
+    d.add("DosyaListesi", [](Call& c) { answerDocuments(c, false); });
 
     // One document: its bytes, their number and the plain file name to save them under; for
     // a number that names no document, size 0, no name and no stream.
@@ -170,23 +191,7 @@ void registerContentMethods(Dispatcher& d) {
     d.add("BelgeIndir", [](Call& c) { answerDocument(c, "BelgeIndir"); });
 
     // The documents as DosyaListesi lists them, with each file's size in bytes.
-    d.add("DosyaListesi2", [](Call& c) {
-        const std::vector<PublishedDocument> documents = c.storage().documents();
-        static const std::vector<TableColumn> columns = [] {
-            std::vector<TableColumn> v = documentColumns();
-            v.push_back({"BOYUT", "int64"});
-            return v;
-        }();
-        JsonTableSink table(c.result());
-        table.begin(columns);
-        for (const PublishedDocument& doc : documents) {
-            const std::string aciklama = doc.aciklama.toStdString();
-            const std::string adi = doc.dosyaAdi.toStdString();
-            table.row({integerCell(doc.sirano), textCell(aciklama), textCell(adi),
-                       integerCell(doc.boyut)});
-        }
-        table.end();
-    });
+    d.add("DosyaListesi2", [](Call& c) { answerDocuments(c, true); });
 
     // The announcements of AcilisEkranlarVer2 in the list container of the mobile objects.
     d.add("AcilisEkranlarVer", [](Call& c) {
@@ -217,15 +222,13 @@ void registerContentMethods(Dispatcher& d) {
     // BalonGetir's counts of the account as out values, with the number of documents; the
     // open balances counted as lines. Answers 1.
     d.add("BalonGetir2", [](Call& c) {
-        const int carino = c.int32(0);
-        Storage& s = c.storage();
-        RowCountOnly rows;
-        c.setOut(1, qint64(s.basket(carino, rows)));
-        c.setOut(2, qint64(s.newItems(carino, rows)));
-        c.setOut(3, qint64(s.campaignItems(carino, rows)));
-        c.setOut(4, qint64(s.openingScreens(ScreenKind::Announcement, false).size()));
-        c.setOut(5, qint64(s.openBalances(carino, rows)));
-        c.setOut(6, qint64(s.documents().size()));
+        const TabCounts n = tabCounts(c.storage(), c.int32(0));
+        c.setOut(1, qint64(n.sepet));
+        c.setOut(2, qint64(n.yeniStok));
+        c.setOut(3, qint64(n.kampanyali));
+        c.setOut(4, qint64(n.duyuru));
+        c.setOut(5, qint64(n.bakiye));
+        c.setOut(6, qint64(c.storage().documents().size()));
         c.result().Int(1);
     });
 }

@@ -232,6 +232,11 @@ void Call::setOut(std::size_t pos, bool v) {
     outs_[outSlot(pos)] = v ? "true" : "false";
 }
 
+void Call::resultStream(const QByteArray& bytes) {
+    const QByteArray b64 = bytes.toBase64();
+    result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+}
+
 Dispatcher::Dispatcher(Storage& storage, SessionTable& sessions, AttemptLimiter& attempts)
     : storage_(storage), sessions_(sessions), attempts_(attempts) {}
 

@@ -92,6 +92,8 @@ class Call {
         return w_;
     }
     bool resultWritten() const { return resultWritten_; }
+    // A stream result: the bytes as base64 text.
+    void resultStream(const QByteArray& bytes);
 
     // Out-parameters by their declared position.
     void setOut(std::size_t pos, qint64 v);

@@ -30,14 +30,8 @@ void registerLedgerMethods(Dispatcher& d) {
     // The statement of a date range (both days included), its balance carried from before;
     // the first day after the last is refused.
     d.add("CariEkstreVer2", [](Call& c) {
-        const QDate ilk = wireDay(c.real(1), QStringLiteral("Ekstre için gönderilen ilk tarih"));
-        const QDate son = wireDay(c.real(2), QStringLiteral("Ekstre için gönderilen son tarih"));
-        if (ilk > son) {
-            throw RequestError(
-                QStringLiteral("Ekstrenin ilk tarihi (%1) son tarihinden (%2) sonra olamaz")
-                    .arg(ilk.toString(QStringLiteral("dd.MM.yyyy")),
-                         son.toString(QStringLiteral("dd.MM.yyyy"))));
-        }
+        const auto [ilk, son] =
+            wireDayRange(c.real(1), c.real(2), QStringLiteral("Ekstre için gönderilen"));
         JsonTableSink table(c.result());
         c.storage().statementBetween(c.int32(0), ilk, son, table);
     });

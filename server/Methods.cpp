@@ -281,8 +281,7 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
             c.result().Null();
             return;
         }
-        const QByteArray b64 = gif.toBase64();
-        c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
+        c.resultStream(gif);
     });
 
     d.add("KurlariAl", [](Call& c) {

@@ -8,11 +8,6 @@ namespace kv::server {
 
 namespace {
 
-void writeStream(Call& c, const QByteArray& bytes) {
-    const QByteArray b64 = bytes.toBase64();
-    c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
-}
-
 // The text form of a picture the client decodes: two hexadecimal digits a byte.
 void writeHex(Call& c, const QByteArray& bytes) {
     const QByteArray hex = bytes.toHex();
@@ -28,7 +23,7 @@ void registerPictureMethods(Dispatcher& d) {
         const auto pic = stockPicture(c.storage(), c.int32(0));
         c.setOut(1, qint64(pic ? pic->bytes.size() : 0));
         if (pic)
-            writeStream(c, pic->bytes);
+            c.resultStream(pic->bytes);
         else
             c.result().Null();
     });
@@ -49,7 +44,7 @@ void registerPictureMethods(Dispatcher& d) {
     d.add("HttpResimVer", [](Call& c) {
         const auto pic = stockPicture(c.storage(), c.int32(0));
         if (pic)
-            writeStream(c, pic->bytes);
+            c.resultStream(pic->bytes);
         else
             c.result().Null();
     });

@@ -37,11 +37,6 @@ QString joined(const QStringList& parts, const QString& sep) {
     return kept.join(sep);
 }
 
-// A day sent as a day number, its time of day dropped.
-QDate dayOf(double v, const char* name) {
-    return wireDay(v, QStringLiteral("Rapor için gönderilen %1").arg(QLatin1String(name)));
-}
-
 // The representative whose customers a session may list: its own, named by "." or nothing,
 // its user name or its representative's name.
 int ownRepresentative(Call& c, const QString& saticiadi) {
@@ -237,14 +232,7 @@ namespace {
 
 // The days of two date parameters from `first` on, the first not after the second.
 std::pair<QDate, QDate> dateRange(Call& c, std::size_t first) {
-    const QDate ilk = dayOf(c.real(first), "ilk tarih");
-    const QDate son = dayOf(c.real(first + 1), "son tarih");
-    if (ilk > son) {
-        throw RequestError(QStringLiteral("Başlangıç tarihi (%1) bitiş tarihinden (%2) "
-                                          "sonra olamaz")
-                               .arg(dateText(ilk), dateText(son)));
-    }
-    return {ilk, son};
+    return wireDayRange(c.real(first), c.real(first + 1), QStringLiteral("Rapor için gönderilen"));
 }
 
 // The accounts a report table covers: a representative's customers and own account, a
@@ -291,8 +279,7 @@ void registerReportMethods(Dispatcher& d) {
             pdf = salesTablePdf(c.storage(), ownRepresentative(c, c.text(4)), ilk, son);
         }
         c.setOut(7, qint64(pdf.size()));
-        const QByteArray text = pdf.toBase64();
-        c.result().String(text.constData(), rapidjson::SizeType(text.size()));
+        c.resultStream(pdf);
     });
     // The receivables name no account (0); the account of the others is checked as sent.
     d.allowNoAccount("RaporGetir");

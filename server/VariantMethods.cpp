@@ -12,11 +12,6 @@ namespace kv::server {
 
 namespace {
 
-void writeStream(Call& c, const QByteArray& bytes) {
-    const QByteArray b64 = bytes.toBase64();
-    c.result().String(b64.constData(), rapidjson::SizeType(b64.size()));
-}
-
 // A stock list read by its desktop query and answered in the mobile columns.
 template <class Read>
 void answerMobileList(Call& c, Read read) {
@@ -91,7 +86,7 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
         }
         const QByteArray bytes = f.readAll();
         c.setOut(0, qint64(bytes.size()));
-        writeStream(c, bytes);
+        c.resultStream(bytes);
     });
 
     // The published banner without its size (BannerResimVer's picture); no stream for none.
@@ -100,7 +95,7 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
         if (gif.isEmpty())
             c.result().Null();
         else
-            writeStream(c, gif);
+            c.resultStream(gif);
     });
 }
 

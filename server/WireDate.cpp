@@ -20,4 +20,16 @@ QDate wireDay(double v, const QString& what) {
     return QDate(1899, 12, 30).addDays(qint64(std::floor(v)));
 }
 
+std::pair<QDate, QDate> wireDayRange(double ilk, double son, const QString& what) {
+    const QDate first = wireDay(ilk, what + QStringLiteral(" ilk tarih"));
+    const QDate last = wireDay(son, what + QStringLiteral(" son tarih"));
+    if (first > last) {
+        const QString format = QStringLiteral("dd.MM.yyyy");
+        throw RequestError(
+            QStringLiteral("Başlangıç tarihi (%1) bitiş tarihinden (%2) sonra olamaz")
+                .arg(first.toString(format), last.toString(format)));
+    }
+    return {first, last};
+}
+
 }  // namespace kv::server
