@@ -154,8 +154,9 @@ void changeBalance(Database& db, const BalanceChange& c) {
         }
         case Kind::Price:
             tur = "fiyat";
+            // Checked as stored (kuruş, hundredths of a percent): 99,995 % would become 100 %.
             if (!(c.fiyat >= 0.01 && c.fiyat <= kMaxUnitPrice) ||
-                !(c.indirim >= 0 && c.indirim < 100)) {
+                !(c.indirim >= 0 && c.indirim < 100) || onbinde(c.indirim) >= 10000) {
                 refuse(
                     QStringLiteral("Fiyat en az 0,01 TL, indirim oranı 0 ile 100 arasında "
                                    "olmalı"));

@@ -1,5 +1,8 @@
 #include "BasketMethods.h"
 
+#include <cmath>
+
+#include "BasketStore.h"
 #include "Dispatcher.h"
 #include "Storage.h"
 #include "TableWriter.h"
@@ -9,7 +12,10 @@
 namespace kv::server {
 
 bool representativePriceValid(double fiyat, double indirim, const ItemPrice& own) {
-    if (!(indirim >= 0 && indirim < 100) || !(fiyat >= 0.01))
+    // The bounds hold for the values as they are stored (kuruş, hundredths of a percent): a
+    // discount of 99,995 % would be stored as 100 %.
+    if (!std::isfinite(fiyat) || !std::isfinite(indirim) || !(indirim >= 0 && indirim < 100) ||
+        onbinde(indirim) >= 10000 || !(fiyat >= 0.01) || kurus(fiyat) < 1)
         return false;
     return own.fiyat <= 0 || fiyat <= 10 * own.fiyat;
 }

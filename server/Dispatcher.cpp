@@ -9,6 +9,7 @@
 #include "TextLimits.h"
 #include "WorkBudget.h"
 #include "platform/PasswordHash.h"
+#include "remote/baglantiu.h"
 
 namespace kv::server {
 
@@ -109,13 +110,24 @@ bool namesAccount(std::string_view name) {
     return name == "carino" || name == "cario" || name == "_carino";
 }
 
-// The account a login record names (FCARINO; a record without it names account 0).
+// The account a login record names (FCARINO; a record without it names account 0), read by
+// the same reader the method reads the record with, so that the account checked is the
+// account acted for.
 int recordAccount(const rapidjson::Value& v) {
-    const auto fields = v.FindMember("fields");
-    if (fields == v.MemberEnd() || !fields->value.IsObject())
-        return 0;
-    const auto c = fields->value.FindMember("FCARINO");
-    return c != fields->value.MemberEnd() && c->value.IsInt() ? c->value.GetInt() : 0;
+    const auto record = remote::readRecord<remote::TSonucBilgisi>(v);
+    return record ? record->CARINO() : 0;
+}
+
+// The refusal of a body that names one member twice in an object, or nothing.
+std::optional<DispatchResult> repeatedMemberRefusal(const rapidjson::Document& d,
+                                                    std::string_view what) {
+    const auto name = repeatedMember(d);
+    if (!name)
+        return std::nullopt;
+    return DispatchResult{400,
+                          errorBody(QStringLiteral("İstek gövdesinde \"%1\" adı aynı nesnede "
+                                                   "birden çok kez geçiyor; istek işlenmedi (%2)")
+                                        .arg(u(*name).left(64), u(what)))};
 }
 
 // The account a "carino" parameter names; a text one must be a whole number.
@@ -135,6 +147,64 @@ QString tooManyAttempts(std::chrono::seconds wait) {
                "Bu adresten çok fazla hatalı deneme yapıldı; lütfen %1 dakika sonra "
                "yeniden deneyin")
         .arg(minutes);
+}
+
+QString tooManyRequests(std::chrono::seconds wait) {
+    const auto minutes = std::max<long long>(1, (wait.count() + 59) / 60);
+    return QStringLiteral("Çok fazla istek gönderildi; lütfen %1 dakika sonra yeniden deneyin")
+        .arg(minutes);
+}
+
+std::string loggable(std::string_view v) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(v.size());
+    const auto escape = [&](unsigned char b) {
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
+    for (std::size_t i = 0; i < v.size();) {
+        const auto b = static_cast<unsigned char>(v[i]);
+        if (b == '\\') {
+            out += "\\\\";
+            ++i;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7f) {
+            escape(b);
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence stays as it is, unless it is a C1 control or a line or
+        // paragraph separator; anything else is escaped byte by byte.
+        const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        bool whole = n > 0 && b < 0xF5 && i + n <= v.size();
+        char32_t cp = whole ? char32_t(b & (0x7F >> n)) : 0;
+        for (std::size_t k = 1; whole && k < n; ++k) {
+            const auto c = static_cast<unsigned char>(v[i + k]);
+            whole = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        whole = whole && !(n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
+                !(n == 4 && (cp < 0x10000 || cp > 0x10FFFF));
+        const bool control = (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+        if (!whole || control) {
+            const std::size_t len = whole ? n : 1;
+            for (std::size_t k = 0; k < len; ++k)
+                escape(static_cast<unsigned char>(v[i + k]));
+            i += len;
+            continue;
+        }
+        out.append(v.substr(i, n));
+        i += n;
+    }
+    return out;
 }
 
 std::string errorBody(const QString& message) {
@@ -157,6 +227,11 @@ const SessionUser& Call::user() const {
     if (!ctx_.user)
         throw std::logic_error("a method open to all has no user");
     return *ctx_.user;
+}
+
+void Call::take(AttemptLimiter& limit, const std::string& key) {
+    if (const auto wait = limit.take(key))
+        throw AccessError(429, tooManyRequests(*wait));
 }
 
 void Call::requireAccount(int carino) {
@@ -237,8 +312,8 @@ void Call::resultStream(const QByteArray& bytes) {
     result().String(b64.constData(), rapidjson::SizeType(b64.size()));
 }
 
-Dispatcher::Dispatcher(Storage& storage, SessionTable& sessions, AttemptLimiter& attempts)
-    : storage_(storage), sessions_(sessions), attempts_(attempts) {}
+Dispatcher::Dispatcher(Storage& storage, SessionTable& sessions, CallerLimits& limits)
+    : storage_(storage), sessions_(sessions), limits_(limits) {}
 
 void Dispatcher::add(std::string_view method, Handler h, Access access) {
     if (!remote::findMethod(method))
@@ -254,28 +329,51 @@ void Dispatcher::addInline(std::string_view method, Handler h) {
 }
 
 std::optional<SessionUser> Dispatcher::signedIn(const Caller& caller, DispatchResult& refusal) {
-    const std::optional<int> sirano =
+    const std::optional<OpenSession> session =
         caller.token.empty() ? std::nullopt : sessions_.find(caller.token);
-    if (!sirano) {
+    if (!session) {
         refusal = {401, errorBody(kNoSession)};
         return std::nullopt;
     }
-    std::optional<SessionUser> user = storage_.sessionUser(*sirano);
-    if (!user || !user->aktif) {
-        // An account closed (or a user removed) since the session opened ends the session.
+    std::optional<SessionUser> user = storage_.sessionUser(session->user);
+    if (!user || !user->aktif || user->nesil != session->generation) {
+        // An account closed, a password changed (or a user removed) since the session opened
+        // ends the session.
         sessions_.close(caller.token);
-        refusal = {401, errorBody(user ? kClosedAccount : kNoSession)};
+        refusal = {401, errorBody(user && !user->aktif ? kClosedAccount : kNoSession)};
         return std::nullopt;
     }
     return user;
 }
 
+std::optional<SessionUser> Dispatcher::sessionIfAny(const Caller& caller) {
+    if (caller.token.empty())
+        return std::nullopt;
+    DispatchResult ignored;
+    return signedIn(caller, ignored);
+}
+
+std::chrono::milliseconds Dispatcher::signInDelay(std::string_view body) {
+    rapidjson::Document d;
+    d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.data(),
+                                                                                    body.size());
+    if (d.HasParseError() || !d.IsObject())
+        return {};
+    const auto m = d.FindMember("user");
+    if (m == d.MemberEnd() || !m->value.IsString() ||
+        m->value.GetStringLength() > 4 * kMaxSessionField)
+        return {};
+    return limits_.accounts.delay(std::string(m->value.GetString(), m->value.GetStringLength()));
+}
+
 DispatchResult Dispatcher::openSession(std::string body, const std::string& peer) {
-    if (const auto wait = attempts_.blocked(peer))
-        return {429, errorBody(tooManyAttempts(*wait))};
     rapidjson::Document d;
     d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(),
                                                                                     body.size());
+    if (!d.HasParseError()) {
+        if (auto refusal = repeatedMemberRefusal(d, "session"))
+            return std::move(*refusal);
+    }
     const auto text = [&d](const char* name, int limit) -> std::optional<QString> {
         if (d.HasParseError() || !d.IsObject())
             return std::nullopt;
@@ -292,17 +390,32 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
         return {400, errorBody(QStringLiteral("Oturum isteği {\"workstation\": ..., \"user\": ..., "
                                               "\"password\": ...} biçiminde olmalı"))};
     }
+    // A wrong attempt counts against the caller's address, and a wrong password also against
+    // the account. An address over its limit is refused every wrong attempt, never the right
+    // password of a known workstation: strangers cannot lock a dealer out of its own office.
+    const auto wrong = [&] {
+        if (const auto wait = limits_.failures.blocked(peer))
+            return DispatchResult{429, errorBody(tooManyAttempts(*wait))};
+        limits_.failures.failed(peer);
+        logServerError("oturum", "hatalı giriş denemesi, adres " + peer + ", istasyon " +
+                                     workstation->left(64).toStdString());
+        return DispatchResult{401, errorBody(kWrongSignIn)};
+    };
     try {
         const auto account = storage_.workstationAccount(*workstation);
-        if (!account || account->adi != *name ||
-            !platform::passwordMatches(account->sifre, *password)) {
-            attempts_.failed(peer);
-            logServerError("oturum", "hatalı giriş denemesi, adres " + peer + ", istasyon " +
-                                         workstation->left(64).toStdString());
-            return {401, errorBody(kWrongSignIn)};
+        if (!account || account->adi != *name)
+            return wrong();
+        // The hash takes a tenth of a second: sign-ins run on a small pool of their own
+        // (HttpServer), never on the workers of the other calls.
+        const bool right = platform::passwordMatches(account->sifre, *password);
+        const std::string accountKey = account->adi.toStdString();
+        if (!right) {
+            limits_.accounts.failed(accountKey);
+            return wrong();
         }
+        limits_.accounts.succeeded(accountKey);
         if (account->aktif != 1)
-            return {401, errorBody(kClosedAccount)};
+            return {403, errorBody(kClosedAccount)};
         SessionEvent e;
         e.olay = QStringLiteral("oturum-acildi");
         e.sirano = account->sirano;
@@ -310,7 +423,7 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
         e.kimlik = *workstation;
         e.adres = peer;
         storage_.logSession(e);
-        const std::string token = sessions_.open(account->sirano);
+        const std::string token = sessions_.open(account->sirano, account->nesil);
         return {200, "{\"token\":\"" + token + "\"}"};
     } catch (const StorageError& e) {
         return failure("session", e);
@@ -337,7 +450,7 @@ void logServerError(std::string_view where, std::string_view what) {
     // One write of the whole line: lines of different threads never interleave, and no
     // stream object is involved when descriptors or memory run short.
     std::string line = "Hata (";
-    line.append(where).append("): ").append(what).append("\n");
+    line.append(loggable(where)).append("): ").append(loggable(what)).append("\n");
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
@@ -383,7 +496,8 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     // Who calls is settled before the body is read: a caller without a session learns nothing
     // of the method's parameters.
     std::optional<SessionUser> user;
-    if (h != handlers_.end() && !open_.count(method)) {
+    const bool needsSession = h != handlers_.end() && !open_.count(method);
+    if (needsSession) {
         DispatchResult refusal;
         try {
             user = signedIn(caller, refusal);
@@ -411,6 +525,10 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     rapidjson::Document d;
     d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
                   rapidjson::kParseIterativeFlag>(body.data());
+    if (!d.HasParseError()) {
+        if (auto refusal = repeatedMemberRefusal(d, method))
+            return std::move(*refusal);
+    }
     const rapidjson::Value* paramsValue = nullptr;
     if (!d.HasParseError() && d.IsObject()) {
         const auto it = d.FindMember("params");
@@ -450,8 +568,19 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     remote::JsonWriter w(sb);
     w.StartObject();
     w.Key("result");
-    const bool signedInCall = user.has_value();
-    Call call(*spec, args, w, CallContext{storage_, caller.peer, std::move(user), &attempts_});
+    // An open method learns of the caller's session too, when it sent a live one (the lookup
+    // answers its own user more than a stranger).
+    if (!needsSession && h != handlers_.end() && !inline_.count(method)) {
+        try {
+            user = sessionIfAny(caller);
+        } catch (const StorageError& e) {
+            return failure(method, e);
+        }
+    }
+    const bool signedInCall = needsSession;
+    std::string token = user ? caller.token : std::string();
+    Call call(*spec, args, w,
+              CallContext{storage_, caller.peer, std::move(user), &limits_, std::move(token)});
     try {
         // Every account the parameters name, by number or by login record, must be one the
         // session may act for.

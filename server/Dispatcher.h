@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CallerLimits.h"
 #include "Sessions.h"
 #include "Storage.h"
 #include "remote/MethodCatalogue.h"
@@ -34,7 +35,7 @@ class RequestError : public MethodError {
 
 // A call refused for who makes it: 401 (no session, or it expired, or its user may no
 // longer sign in), 403 (the session may not act for the account the call names) or 429 (too
-// many failed attempts from the caller's address). Nothing is changed.
+// many failed attempts or requests from the caller). Nothing is changed.
 class AccessError : public MethodError {
   public:
     AccessError(int status, const QString& message) : MethodError(message), status_(status) {}
@@ -54,8 +55,11 @@ struct Caller {
 struct CallContext {
     Storage& storage;
     std::string peer;
-    std::optional<SessionUser> user;  // the session's user; none for a method open to all
-    AttemptLimiter* attempts = nullptr;
+    // The session's user. A method open to all has one only when the caller sent the token of
+    // a live session.
+    std::optional<SessionUser> user;
+    CallerLimits* limits = nullptr;
+    std::string token;  // the session's token when there is a user
 };
 
 class Call {
@@ -68,10 +72,16 @@ class Call {
     const std::string& peer() const { return ctx_.peer; }
     // The signed-in user of a method that needs a session.
     const SessionUser& user() const;
+    // Whether the call came in a live session (always, for a method that needs one).
+    bool signedIn() const { return ctx_.user.has_value(); }
+    // The session's token; empty without a session.
+    const std::string& token() const { return ctx_.token; }
     // Throws AccessError 403 unless the session may act for the account.
     void requireAccount(int carino);
-    // The failed-attempt limit of the caller's address (open methods that look users up).
-    AttemptLimiter& attempts() { return *ctx_.attempts; }
+    // What the caller may still do (open methods, mails).
+    CallerLimits& limits() { return *ctx_.limits; }
+    // Counts one request against a limit; throws AccessError 429 when the key is over it.
+    void take(AttemptLimiter& limit, const std::string& key);
 
     // In-parameters by their declared position in the catalogue.
     QString text(std::size_t pos) const;
@@ -130,7 +140,7 @@ enum class Access { Session, Open };
 
 class Dispatcher {
   public:
-    Dispatcher(Storage& storage, SessionTable& sessions, AttemptLimiter& attempts);
+    Dispatcher(Storage& storage, SessionTable& sessions, CallerLimits& limits);
     void add(std::string_view method, Handler h, Access access = Access::Session);
     // A method open to all that needs no storage and costs no more than a pass over its
     // parameters: the transport answers it on its own thread, never queued behind storage work.
@@ -147,17 +157,23 @@ class Dispatcher {
     bool runsInline(std::string_view method) const;
     // The answer to POST .../TServerMethods1.<method> with the given body.
     DispatchResult dispatch(std::string_view method, std::string body, const Caller& caller);
-    // The answer to POST /datasnap/session: {"token": T}, or 400, 401 or 429.
+    // The answer to POST /datasnap/session: {"token": T}, or 400, 401 (wrong workstation, name
+    // or password), 403 (the right password of a user who may not sign in) or 429.
     DispatchResult openSession(std::string body, const std::string& peer);
+    // How long a sign-in with this body waits before its password is checked: the account it
+    // names has failed too often (CallerLimits.h). Zero for a body naming no user.
+    std::chrono::milliseconds signInDelay(std::string_view body);
 
   private:
     DispatchResult failure(std::string_view method, const StorageError& e) const;
     // The session's user, or the refusal of the call.
     std::optional<SessionUser> signedIn(const Caller& caller, DispatchResult& refusal);
+    // The user of the token the caller sent, when it names a live session; no refusal.
+    std::optional<SessionUser> sessionIfAny(const Caller& caller);
 
     Storage& storage_;
     SessionTable& sessions_;
-    AttemptLimiter& attempts_;
+    CallerLimits& limits_;
     std::map<std::string, Handler, std::less<>> handlers_;
     std::map<std::string, bool, std::less<>> inline_;
     std::map<std::string, bool, std::less<>> open_;
@@ -170,8 +186,15 @@ std::string errorBody(const QString& message);
 
 // The refusal of an address with too many failed attempts, which may try again after `wait`.
 QString tooManyAttempts(std::chrono::seconds wait);
+// The refusal of a caller over a limit of requests, which may try again after `wait`.
+QString tooManyRequests(std::chrono::seconds wait);
+
+// A value as it may go into the log: control characters (line breaks above all, which could
+// forge lines) and invalid UTF-8 are written as \xNN, a backslash as \\.
+std::string loggable(std::string_view value);
 
 // One line on stderr for the operator: an internal fault whose text the caller never sees.
+// Both parts are written as loggable() makes them.
 void logServerError(std::string_view where, std::string_view what);
 
 }  // namespace kv::server

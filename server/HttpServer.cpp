@@ -6,8 +6,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <cerrno>
+#include <cstring>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 
 #include "Dispatcher.h"
 #include "WorkBudget.h"
@@ -31,18 +33,22 @@ constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
 class HttpSession;
 
 struct HttpServer::Shared {
-    Shared(asio::io_context& i, Dispatcher& d, WebHostConfig w, HttpLimits l, WorkPool& p)
-        : ioc(i), dispatcher(d), web(std::move(w)), limits(l), pool(p) {}
+    Shared(asio::io_context& i, Dispatcher& d, WebHostConfig w, HttpLimits l, WorkPool& p,
+           WorkPool& s)
+        : ioc(i), dispatcher(d), web(std::move(w)), limits(l), pool(p), signInPool(s) {}
     asio::io_context& ioc;
     Dispatcher& dispatcher;
     const WebHostConfig web;
     const HttpLimits limits;
     WorkPool& pool;
+    WorkPool& signInPool;
     std::atomic<bool> stopping{false};
     std::atomic<std::size_t> connections{0};
     std::atomic<std::size_t> bodyBytes{0};  // request bodies being received or worked on
     std::mutex mutex;
     std::list<std::weak_ptr<HttpSession>> sessions;  // guarded by mutex
+    std::mutex addressMutex;                         // apart from `mutex`: a session's end takes it
+    std::unordered_map<std::string, std::size_t> perAddress;  // open connections; by addressMutex
 };
 
 namespace {
@@ -50,6 +56,48 @@ namespace {
 using Shared = HttpServer::Shared;
 using Response = http::response<http::string_body>;
 using Clock = std::chrono::steady_clock;
+
+// A request body held in a string that grows with the bytes that arrive. Beast's string body
+// reserves the whole announced length at once, so that a caller announcing large bodies and
+// sending nothing would hold the memory all the same.
+struct GrowingBody {
+    using value_type = std::string;
+    static std::uint64_t size(const value_type& body) { return body.size(); }
+
+    class reader {
+      public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+        void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
+            ec = length && *length > body_.max_size() ? http::error::buffer_overflow
+                                                      : beast::error_code();
+        }
+        template <class ConstBufferSequence>
+        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+            const std::size_t extra = asio::buffer_size(buffers);
+            const std::size_t size = body_.size();
+            if (extra > body_.max_size() - size) {
+                ec = http::error::buffer_overflow;
+                return 0;
+            }
+            body_.resize(size + extra);
+            char* dest = body_.data() + size;
+            for (const auto b : beast::buffers_range_ref(buffers)) {
+                std::memcpy(dest, b.data(), b.size());
+                dest += b.size();
+            }
+            ec = {};
+            return extra;
+        }
+        void finish(beast::error_code& ec) { ec = {}; }
+
+      private:
+        value_type& body_;
+    };
+    using writer = http::string_body::writer;
+};
+
+using Request = http::request<GrowingBody>;
 
 // The address as the caller would write it: an IPv4 peer on an IPv6 socket without ::ffff:.
 std::string peerAddress(const tcp::endpoint& ep) {
@@ -105,29 +153,35 @@ Response internalError() {
                      QStringLiteral("Sunucuda beklenmeyen bir hata oluştu"));
 }
 
-// Bytes of the shared body budget, held from the moment a request's header announces its
-// body until the call that reads it has finished.
+// Bytes of the shared body budget held by one request: the body bytes received so far, from
+// the first until the call that reads them has finished. Only bytes that have arrived count,
+// so that callers announcing large bodies and sending them slowly hold no more than they sent.
 class BodyHold {
   public:
-    BodyHold(std::atomic<std::size_t>& counter, std::size_t bytes)
-        : counter_(counter), bytes_(bytes) {}
+    BodyHold(std::atomic<std::size_t>& counter, std::size_t budget)
+        : counter_(counter), budget_(budget) {}
     ~BodyHold() { counter_.fetch_sub(bytes_); }
     BodyHold(const BodyHold&) = delete;
     BodyHold& operator=(const BodyHold&) = delete;
 
-    // A hold on `bytes`, or nothing when the budget has no room for them.
-    static std::shared_ptr<BodyHold> take(Shared& shared, std::size_t bytes) {
-        std::size_t held = shared.bodyBytes.load();
+    // Holds `total` bytes in all; false when the budget has no room for the growth.
+    bool growTo(std::size_t total) {
+        if (total <= bytes_)
+            return true;
+        const std::size_t more = total - bytes_;
+        std::size_t held = counter_.load();
         do {
-            if (held + bytes > shared.limits.bodyBudget)
-                return nullptr;
-        } while (!shared.bodyBytes.compare_exchange_weak(held, held + bytes));
-        return std::make_shared<BodyHold>(shared.bodyBytes, bytes);
+            if (held + more > budget_)
+                return false;
+        } while (!counter_.compare_exchange_weak(held, held + more));
+        bytes_ = total;
+        return true;
     }
 
   private:
     std::atomic<std::size_t>& counter_;
-    std::size_t bytes_;
+    const std::size_t budget_;
+    std::size_t bytes_ = 0;
 };
 
 // A read that ended because the caller went away or was too slow: nothing to answer.
@@ -144,14 +198,34 @@ bool callerEnded(const beast::error_code& ec) {
 // answer comes back to the strand.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    HttpSession(tcp::socket&& socket, std::shared_ptr<Shared> shared)
-        : stream_(std::move(socket)), shared_(std::move(shared)) {
+    HttpSession(tcp::socket&& socket, std::shared_ptr<Shared> shared, std::string peer)
+        : stream_(std::move(socket)),
+          shared_(std::move(shared)),
+          signInWait_(stream_.get_executor()),
+          peer_(std::move(peer)) {
         ++shared_->connections;
-        beast::error_code ec;
-        const auto ep = stream_.socket().remote_endpoint(ec);
-        peer_ = ec ? std::string() : peerAddress(ep);
+        std::lock_guard lock(shared_->addressMutex);
+        ++shared_->perAddress[peer_];
     }
-    ~HttpSession() { --shared_->connections; }
+    ~HttpSession() {
+        --shared_->connections;
+        std::lock_guard lock(shared_->addressMutex);
+        const auto it = shared_->perAddress.find(peer_);
+        if (it != shared_->perAddress.end() && --it->second == 0)
+            shared_->perAddress.erase(it);
+    }
+
+    // Since when the connection has waited for a request (its first, or the next one on a
+    // kept-alive connection); 0 while a request is being received or answered.
+    Clock::rep idleSince() const { return idleSince_.load(); }
+
+    // Closes the connection when it is still waiting for a request: the server nears its cap.
+    void closeIfIdle() {
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            if (!self->busy_ && self->idleSince_.load() != 0)
+                self->close();
+        });
+    }
 
     void run() {
         {
@@ -168,6 +242,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // whose request is being answered finishes the answer and closes afterwards.
     void shutdown() {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+            self->signInWait_.cancel();
             if (self->busy_)
                 self->stream_.expires_after(self->shared_->limits.stopGrace);
             else
@@ -193,6 +268,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             readHeader();
             return;
         }
+        idleSince_ = std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1);
         stream_.expires_after(served_ ? limits().idleTimeout : limits().requestTimeout);
         stream_.async_read_some(buffer_.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -207,6 +283,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     // From its first byte, the whole request must arrive within the request time-out.
     void readHeader() {
+        idleSince_ = 0;
         stream_.expires_after(limits().requestTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
@@ -230,20 +307,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             refuse(http::status::length_required, "İstek gövdesi Content-Length ile gönderilmeli");
             return;
         }
-        const std::size_t length = std::size_t(parser_->content_length().value_or(0));
-        if (length > 0 && !(bodyHold_ = BodyHold::take(*shared_, length))) {
-            busy_ = true;
-            reply(jsonError(http::status::service_unavailable,
-                            QStringLiteral("Sunucu şu anda çok sayıda istek alıyor; lütfen biraz "
-                                           "sonra yeniden deneyin")),
-                  false);
-            return;
-        }
-        http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&HttpSession::onBody, shared_from_this()));
+        bodyHold_ = std::make_shared<BodyHold>(shared_->bodyBytes, limits().bodyBudget);
+        readBody();
     }
 
-    void onBody(beast::error_code ec, std::size_t) {
+    // The body arrives in parts; each part is held in the budget as it comes.
+    void readBody() {
+        if (parser_->is_done()) {
+            onBody();
+            return;
+        }
+        http::async_read_some(
+            stream_, buffer_, *parser_,
+            beast::bind_front_handler(&HttpSession::onBodyPart, shared_from_this()));
+    }
+
+    void onBodyPart(beast::error_code ec, std::size_t) {
         if (callerEnded(ec) || !stream_.socket().is_open()) {
             close();
             return;
@@ -252,6 +331,19 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             refuse(http::status::bad_request, "Geçersiz HTTP isteği");
             return;
         }
+        if (!bodyHold_->growTo(parser_->get().body().size())) {
+            bodyHold_.reset();
+            busy_ = true;
+            reply(jsonError(http::status::service_unavailable,
+                            QStringLiteral("Sunucu şu anda çok sayıda istek alıyor; lütfen biraz "
+                                           "sonra yeniden deneyin")),
+                  false);
+            return;
+        }
+        readBody();
+    }
+
+    void onBody() {
         busy_ = true;
         served_ = true;
         auto req = parser_->release();
@@ -276,23 +368,35 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     // The answer, or nothing when the request went to the work pool (which answers later).
-    std::optional<Response> route(http::request<http::string_body>& req, bool keepAlive,
-                                  bool head) {
+    std::optional<Response> route(Request& req, bool keepAlive, bool head) {
         Route r = server::route(requestMethod(req.method()), std::string(req.target()),
                                 shared_->web, peer_);
         switch (r.kind) {
             case Route::Kind::Call:
                 return call(r.method, std::move(req.body()), bearerToken(req), keepAlive);
             case Route::Kind::Session: {
-                // The password check costs a tenth of a second: it runs on the work pool.
+                // The password check costs a tenth of a second: it runs on the work pool. An
+                // account that has failed too often waits first, on a timer, holding no worker.
                 auto shared = shared_;
+                const auto wait = shared->dispatcher.signInDelay(req.body());
                 auto text = std::make_shared<std::string>(std::move(req.body()));
-                runOnPool(
-                    [shared, text, peer = peer_] {
-                        DispatchResult r = shared->dispatcher.openSession(std::move(*text), peer);
-                        return json(http::status(r.status), std::move(r.body));
-                    },
-                    keepAlive, false);
+                auto work = [shared, text, peer = peer_] {
+                    DispatchResult r = shared->dispatcher.openSession(std::move(*text), peer);
+                    return json(http::status(r.status), std::move(r.body));
+                };
+                if (wait.count() <= 0) {
+                    runOnPool(std::move(work), keepAlive, false, &shared->signInPool);
+                    return std::nullopt;
+                }
+                signInWait_.expires_after(wait);
+                signInWait_.async_wait([self = shared_from_this(), work = std::move(work),
+                                        keepAlive](beast::error_code ec) mutable {
+                    if (ec || self->shared_->stopping) {
+                        self->close();
+                        return;
+                    }
+                    self->runOnPool(std::move(work), keepAlive, false, &self->shared_->signInPool);
+                });
                 return std::nullopt;
             }
             case Route::Kind::Picture: {
@@ -309,7 +413,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     // The token of "Authorization: Bearer <token>", or empty.
-    static std::string bearerToken(const http::request<http::string_body>& req) {
+    static std::string bearerToken(const Request& req) {
         const auto it = req.find(http::field::authorization);
         if (it == req.end())
             return {};
@@ -343,7 +447,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     // Hands the work to the pool; its answer is written from the session's strand. Meanwhile
     // the connection is watched so that the work stops when the caller goes away.
-    void runOnPool(std::function<Response()> work, bool keepAlive, bool head) {
+    void runOnPool(std::function<Response()> work, bool keepAlive, bool head,
+                   WorkPool* pool = nullptr) {
         auto gone = std::make_shared<std::atomic<bool>>(false);
         // The io threads keep running while the pool works for this session.
         auto guard = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
@@ -375,7 +480,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                        });
             guard.reset();
         };
-        if (!shared_->pool.trySubmit(std::move(job))) {
+        if (!(pool ? *pool : shared_->pool).trySubmit(std::move(job))) {
             reply(jsonError(http::status::service_unavailable,
                             QStringLiteral("Sunucu şu anda çok yoğun; lütfen biraz sonra yeniden "
                                            "deneyin")),
@@ -453,11 +558,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     beast::tcp_stream stream_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::request_parser<GrowingBody>> parser_;
     std::shared_ptr<Shared> shared_;
+    asio::steady_timer signInWait_;                  // a sign-in waiting for its account's delay
     std::shared_ptr<BodyHold> bodyHold_;             // the body budget of the request being read
     std::shared_ptr<std::atomic<bool>> callerGone_;  // set while the pool works for us
     std::string peer_;
+    std::atomic<Clock::rep> idleSince_{Clock::now().time_since_epoch().count()};
     bool busy_ = false;    // a request is being answered
     bool served_ = false;  // a whole request has arrived on this connection
 };
@@ -496,7 +603,9 @@ HttpServer::HttpServer(Dispatcher& dispatcher, WebHostConfig web, const std::str
       acceptPause_(acceptor_.get_executor()),
       acceptBackoff_(kFirstAcceptPause),
       pool_(std::make_unique<WorkPool>(limits.workers, limits.queueLimit)),
-      shared_(std::make_shared<Shared>(ioc_, dispatcher, std::move(web), limits, *pool_)) {
+      signInPool_(std::make_unique<WorkPool>(limits.signInWorkers, limits.signInQueueLimit)),
+      shared_(std::make_shared<Shared>(ioc_, dispatcher, std::move(web), limits, *pool_,
+                                       *signInPool_)) {
     const tcp::endpoint ep(asio::ip::make_address(address), port);
     acceptor_.open(ep.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -524,13 +633,51 @@ void HttpServer::accept() {
         }
         acceptBackoff_ = kFirstAcceptPause;
         if (!ec) {
-            if (shared_->connections.load() >= shared_->limits.maxConnections)
+            beast::error_code peerError;
+            const auto ep = s.remote_endpoint(peerError);
+            std::string peer = peerError ? std::string() : peerAddress(ep);
+            const std::size_t open = shared_->connections.load();
+            const auto& limits = shared_->limits;
+            if (open >= limits.maxConnections || addressFull(peer)) {
                 turnAway(s);
-            else
-                std::make_shared<HttpSession>(std::move(s), shared_)->run();
+            } else {
+                if (open + 1 >= limits.maxConnections - limits.maxConnections / 10)
+                    closeLongestIdle();
+                std::make_shared<HttpSession>(std::move(s), shared_, std::move(peer))->run();
+            }
         }
         accept();
     });
+}
+
+bool HttpServer::addressFull(const std::string& peer) {
+    std::lock_guard lock(shared_->addressMutex);
+    const auto it = shared_->perAddress.find(peer);
+    return it != shared_->perAddress.end() && it->second >= shared_->limits.connectionsPerAddress;
+}
+
+void HttpServer::closeLongestIdle() {
+    std::shared_ptr<HttpSession> longest;
+    Clock::rep since = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        auto& list = shared_->sessions;
+        for (auto it = list.begin(); it != list.end();) {
+            auto s = it->lock();
+            if (!s) {
+                it = list.erase(it);
+                continue;
+            }
+            const Clock::rep idle = s->idleSince();
+            if (idle != 0 && (since == 0 || idle < since)) {
+                since = idle;
+                longest = std::move(s);
+            }
+            ++it;
+        }
+    }
+    if (longest)
+        longest->closeIfIdle();
 }
 
 void HttpServer::acceptLater() {
@@ -576,6 +723,7 @@ void HttpServer::stop() {
         t.join();
     threads_.clear();
     pool_->stop();
+    signInPool_->stop();
 }
 
 }  // namespace kv::server

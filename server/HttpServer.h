@@ -33,8 +33,11 @@ struct HttpLimits {
     std::size_t maxBody = 1024 * 1024;
     // Bytes of request bodies being received or worked on at once, over all connections.
     std::size_t bodyBudget = 64 * 1024 * 1024;
-    // Open connections; more are answered 503 and closed.
+    // Open connections; more are answered 503 and closed. Once nine tenths are open, each new
+    // connection closes the one that has waited longest for a request.
     std::size_t maxConnections = 1000;
+    // Open connections from one address; more from it are answered 503 and closed.
+    std::size_t connectionsPerAddress = 256;
     // From the first byte of a request (or from the connection's opening) to its last byte.
     std::chrono::milliseconds requestTimeout{20000};
     // A kept-alive connection waiting for its next request.
@@ -43,6 +46,10 @@ struct HttpLimits {
     std::chrono::milliseconds stopGrace{10000};
     int workers = 4;
     std::size_t queueLimit = 256;  // calls waiting for a worker; more are answered 503
+    // Sign-ins check a password hash (a tenth of a second, 64 MiB each): they have workers
+    // and a queue of their own, so that a flood of them never holds up the other calls.
+    int signInWorkers = 2;
+    std::size_t signInQueueLimit = 64;
     // How long the reads of one call may run before they are stopped.
     std::chrono::milliseconds callBudget{5000};
 };
@@ -66,12 +73,17 @@ class HttpServer {
   private:
     void accept();
     void acceptLater();
+    // Whether the address has as many connections open as one address may.
+    bool addressFull(const std::string& peer);
+    // Closes the connection that has waited longest for a request, if any waits.
+    void closeLongestIdle();
 
     boost::asio::io_context ioc_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer acceptPause_;
     std::chrono::milliseconds acceptBackoff_;
     std::unique_ptr<WorkPool> pool_;
+    std::unique_ptr<WorkPool> signInPool_;
     std::shared_ptr<Shared> shared_;
     std::vector<std::thread> threads_;
 };

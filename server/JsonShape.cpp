@@ -1,5 +1,8 @@
 #include "JsonShape.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace kv::server {
 
 namespace {
@@ -73,6 +76,32 @@ JsonShape checkJsonShape(std::string_view json, int maxDepth) {
         }
     }
     return JsonShape::Fits;
+}
+
+std::optional<std::string> repeatedMember(const rapidjson::Value& value) {
+    std::vector<const rapidjson::Value*> pending{&value};
+    std::vector<std::string_view> names;
+    while (!pending.empty()) {
+        const rapidjson::Value* v = pending.back();
+        pending.pop_back();
+        if (v->IsArray()) {
+            for (const auto& e : v->GetArray())
+                pending.push_back(&e);
+            continue;
+        }
+        if (!v->IsObject())
+            continue;
+        names.clear();
+        for (const auto& m : v->GetObject()) {
+            names.emplace_back(m.name.GetString(), m.name.GetStringLength());
+            pending.push_back(&m.value);
+        }
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end())
+            return std::string(*twice);
+    }
+    return std::nullopt;
 }
 
 }  // namespace kv::server

@@ -5,6 +5,9 @@
 // anything else malformed is left to the parser.
 #pragma once
 
+#include <rapidjson/document.h>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kv::server {
@@ -16,5 +19,11 @@ inline constexpr int kMaxJsonDepth = 32;
 enum class JsonShape { Fits, TooDeep, LoneSurrogate };
 
 JsonShape checkJsonShape(std::string_view json, int maxDepth = kMaxJsonDepth);
+
+// The first member name that appears twice in one object anywhere in the value, or nothing.
+// Readers disagree on such an object (one lookup finds the first, a loop over the members
+// keeps the last), so a body holding one is refused whole before anything reads it. Names
+// are compared as parsed, so an escaped spelling of a name counts as that name.
+std::optional<std::string> repeatedMember(const rapidjson::Value& value);
 
 }  // namespace kv::server

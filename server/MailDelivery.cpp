@@ -73,8 +73,10 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// The relay's replies and the mails' subjects come from outside: written as loggable() makes
+// them, so that no line break of theirs can forge a line.
 void logDelivery(const std::string& line) {
-    std::cerr << line << std::endl;
+    std::cerr << loggable(line) << std::endl;
 }
 
 }  // namespace

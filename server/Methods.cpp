@@ -49,14 +49,26 @@ MailRow mailFrom(Call& c, const QString& tur, bool signedIn) {
                           : name == "konu" ? kMaxMailText
                                            : kMaxRequestField;
         requireStorableText(value, QStringLiteral("\"%1\" alanı").arg(field), limit);
-        // A requested password is kept only as its hash: the administrator applies it with
-        // set-password --from-mail, and nobody reads it in the outbox.
-        if (name == "sifre" && !value.isEmpty())
-            m.alanlar.emplace_back(field, platform::hashPassword(value));
-        else
-            m.alanlar.emplace_back(field, value);
+        m.alanlar.emplace_back(field, value);
     }
     return m;
+}
+
+// A requested password is kept only as its hash: the administrator applies it with
+// set-password --from-mail, and nobody reads it in the outbox. Hashing is work callers
+// without a session can set off, so it waits for a place among the server's hashes (429
+// when too many wait).
+void hashRequestedPassword(Call& c, MailRow& m) {
+    for (auto& [field, value] : m.alanlar) {
+        if (field != QLatin1String("sifre") || value.isEmpty())
+            continue;
+        const HashGate::Slot slot = c.limits().hashing.enter();
+        if (!slot) {
+            throw AccessError(429, QStringLiteral("Sunucu şu anda çok sayıda istek işliyor; "
+                                                  "lütfen biraz sonra yeniden deneyin"));
+        }
+        value = platform::hashPassword(value);
+    }
 }
 
 // The texts of a login record that the session log keeps.
@@ -71,13 +83,13 @@ void requireLoggableRecord(const remote::TSonucBilgisi& b) {
         requireStorableText(value, QString::fromUtf8(what), kMaxSessionField);
 }
 
-// The login record of a workstation's user, as BuyukGetir answers it.
+// The login record of a workstation's user, as BuyukGetir answers it in the user's session;
+// the password field stays empty.
 remote::TSonucBilgisi loginRecord(const WorkstationAccount& a, const QString& kimlik) {
     remote::TSonucBilgisi b;
     b.setVarmi(true);
     b.setSirano(qint32(a.sirano));
     b.setADI(a.adi);
-    b.setSIFRE(a.sifre);
     b.setMusteriTipi(qint32(a.musteriTipi));
     b.setAKTIF(qint32(a.aktif));
     b.setKullanicimail(a.email);
@@ -157,23 +169,36 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
         writeText(c.result(), QString::fromStdU32String(u));
     });
 
-    // The lookup before sign-in. It names the workstation's user and carries the password
-    // only as its hash, which the client checks the typed password against; unknown
-    // workstations count as failed attempts of the caller's address.
+    // The lookup of a workstation's user. Before sign-in it answers only whether the
+    // workstation is known and which client version the server expects; in a session of the
+    // workstation's own user it answers the whole record (never a password or its hash).
+    // Lookups of unknown workstations count as failed attempts of the caller's address.
     d.add(
         "BuyukGetir",
         [](Call& c) {
-            if (const auto wait = c.attempts().blocked(c.peer()))
-                throw AccessError(429, tooManyAttempts(*wait));
             Storage& s = c.storage();
+            const QString kimlik = c.text(0);
+            CallerLimits& limits = c.limits();
             remote::TSonucBilgisi b;
-            if (auto found = s.workstationAccount(c.text(0))) {
-                b = loginRecord(*found, c.text(0));
-                s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
+            if (c.signedIn()) {
+                c.take(limits.lookupsPerSession, c.token());
+                const auto found = s.workstationAccount(kimlik);
+                if (found && found->sirano == c.user().sirano) {
+                    b = loginRecord(*found, kimlik);
+                    s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
+                } else {
+                    b.setVarmi(found.has_value());
+                }
             } else {
-                c.attempts().failed(c.peer());
-                logServerError("BuyukGetir", "bilinmeyen istasyon, adres " + c.peer());
-                b.setVarmi(false);  // every other field keeps its creation value
+                c.take(limits.lookupsPerAddress, c.peer());
+                const bool known = s.workstationAccount(kimlik).has_value();
+                if (!known) {
+                    if (const auto wait = limits.failures.blocked(c.peer()))
+                        throw AccessError(429, tooManyAttempts(*wait));
+                    limits.failures.failed(c.peer());
+                    logServerError("BuyukGetir", "bilinmeyen istasyon, adres " + c.peer());
+                }
+                b.setVarmi(known);  // every other field keeps its creation value
             }
             b.setVersion(s.expectedClientVersion());
             writeRecord(c, b);
@@ -219,7 +244,15 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     d.add(
         "MailGonserCari",
         [mailStored](Call& c) {
-            c.storage().storeMail(mailFrom(c, QStringLiteral("istek"), false));
+            MailRow m = mailFrom(c, QStringLiteral("istek"), false);
+            // Anonymous mails are limited per address, per workstation named and in all;
+            // over any limit nothing is stored.
+            CallerLimits& limits = c.limits();
+            c.take(limits.accountRequestsPerAddress, c.peer());
+            c.take(limits.accountRequestsPerWorkstation, c.text(0).toStdString());
+            c.take(limits.accountRequestsAll, std::string());
+            hashRequestedPassword(c, m);
+            c.storage().storeMail(m);
             if (mailStored)
                 mailStored();
             c.result().Int(1);
@@ -228,23 +261,27 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
 
     // A user who forgot the password: the distributor is asked by mail to give a new one
     // (passwords are kept only as hashes). True when the mail is queued; `mailvarmi` 1 when
-    // the user has an e-mail address to be answered at. Every request counts against the
-    // caller's address as the lookup's failed attempts do, so that neither workstation
-    // numbers nor the distributor's mailbox can be flooded.
+    // the user has an e-mail address to be answered at. Requests are limited per address and
+    // per workstation, so that neither the distributor's mailbox nor the user's can be
+    // flooded; an unknown workstation counts as a failed lookup of the address, a known one
+    // never as a failed sign-in.
     d.add(
         "SifremiUnuttum",
         [mailStored](Call& c) {
-            if (const auto wait = c.attempts().blocked(c.peer()))
-                throw AccessError(429, tooManyAttempts(*wait));
-            c.attempts().failed(c.peer());
             const QString kimlik = c.text(0);
             requireStorableText(kimlik, QStringLiteral("İstasyon kimliği"), kMaxRequestField);
+            CallerLimits& limits = c.limits();
+            c.take(limits.forgottenPerAddress, c.peer());
             const auto account = c.storage().workstationAccount(kimlik);
             if (!account) {
+                if (const auto wait = limits.failures.blocked(c.peer()))
+                    throw AccessError(429, tooManyAttempts(*wait));
+                limits.failures.failed(c.peer());
                 c.setOut(1, qint64(0));
                 c.result().Bool(false);
                 return;
             }
+            c.take(limits.forgottenPerWorkstation, kimlik.toStdString());
             MailRow m;
             m.tur = QStringLiteral("sifre");
             m.kimlik = kimlik;
@@ -262,7 +299,11 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
         Access::Open);
 
     d.add("MailGonserCariNormal", [mailStored](Call& c) {
-        c.storage().storeMail(mailFrom(c, QStringLiteral("mail"), true));
+        MailRow m = mailFrom(c, QStringLiteral("mail"), true);
+        c.take(c.limits().mailsPerSession, c.token());
+        c.take(c.limits().mailsPerAddress, c.peer());
+        hashRequestedPassword(c, m);
+        c.storage().storeMail(m);
         if (mailStored)
             mailStored();
         c.result().Int(1);

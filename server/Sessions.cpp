@@ -24,13 +24,13 @@ std::string newToken() {
 SessionTable::SessionTable(std::chrono::seconds idle, std::size_t capacity)
     : idle_(idle), capacity_(std::max<std::size_t>(capacity, 1)) {}
 
-std::string SessionTable::open(int user) {
+std::string SessionTable::open(int user, qint64 generation) {
     std::string token = newToken();
     const auto now = SessionClock::now();
     std::lock_guard lock(m_);
     if (sessions_.size() >= capacity_)
         makeRoom(now);
-    sessions_[token] = Entry{user, now};
+    sessions_[token] = Entry{OpenSession{user, generation}, now};
     return token;
 }
 
@@ -44,7 +44,7 @@ void SessionTable::makeRoom(SessionClock::time_point now) {
     sessions_.erase(oldest);
 }
 
-std::optional<int> SessionTable::find(const std::string& token) {
+std::optional<OpenSession> SessionTable::find(const std::string& token) {
     const auto now = SessionClock::now();
     std::lock_guard lock(m_);
     const auto it = sessions_.find(token);
@@ -55,7 +55,7 @@ std::optional<int> SessionTable::find(const std::string& token) {
         return std::nullopt;
     }
     it->second.lastUsed = now;
-    return it->second.user;
+    return it->second.session;
 }
 
 void SessionTable::close(const std::string& token) {
@@ -66,48 +66,6 @@ void SessionTable::close(const std::string& token) {
 std::size_t SessionTable::size() const {
     std::lock_guard lock(m_);
     return sessions_.size();
-}
-
-AttemptLimiter::AttemptLimiter(int limit, std::chrono::seconds window, std::size_t capacity)
-    : limit_(std::max(limit, 1)), window_(window), capacity_(std::max<std::size_t>(capacity, 1)) {}
-
-std::optional<std::chrono::seconds> AttemptLimiter::blocked(const std::string& address) {
-    const auto now = SessionClock::now();
-    std::lock_guard lock(m_);
-    const auto it = addresses_.find(address);
-    if (it == addresses_.end())
-        return std::nullopt;
-    const auto end = it->second.start + window_;
-    if (now >= end) {
-        addresses_.erase(it);
-        return std::nullopt;
-    }
-    if (it->second.failures < limit_)
-        return std::nullopt;
-    return std::chrono::ceil<std::chrono::seconds>(end - now);
-}
-
-void AttemptLimiter::failed(const std::string& address) {
-    const auto now = SessionClock::now();
-    std::lock_guard lock(m_);
-    auto it = addresses_.find(address);
-    if (it != addresses_.end() && now >= it->second.start + window_) {
-        addresses_.erase(it);
-        it = addresses_.end();
-    }
-    if (it == addresses_.end()) {
-        if (addresses_.size() >= capacity_) {
-            std::erase_if(addresses_,
-                          [&](const auto& a) { return now >= a.second.start + window_; });
-        }
-        if (addresses_.size() >= capacity_) {
-            addresses_.erase(
-                std::min_element(addresses_.begin(), addresses_.end(),
-                                 [](auto& a, auto& b) { return a.second.start < b.second.start; }));
-        }
-        it = addresses_.emplace(address, Entry{0, now}).first;
-    }
-    ++it->second.failures;
 }
 
 }  // namespace kv::server

@@ -167,6 +167,16 @@ CREATE INDEX siparis_satirlari_stok ON siparis_satirlari(stokno, siparisno);
     // 11: every mail's delivery state: attempts, last failure, next attempt, when it went out,
     // the key of its Message-ID and the signed-in user who sent it
     kMailDeliverySchema,
+    // 12: each user's credential generation, raised whenever the password changes or the user
+    // is made inactive, so that sessions opened before end at their next call
+    R"sql(
+ALTER TABLE kullanicilar ADD COLUMN kimlik_nesli INTEGER NOT NULL DEFAULT 0;
+CREATE TRIGGER kullanicilar_kimlik_nesli AFTER UPDATE OF sifre, aktif ON kullanicilar
+WHEN NEW.sifre IS NOT OLD.sifre OR (NEW.aktif <> 1 AND OLD.aktif = 1)
+BEGIN
+  UPDATE kullanicilar SET kimlik_nesli = OLD.kimlik_nesli + 1 WHERE sirano = NEW.sirano;
+END;
+)sql",
 };
 
 QString now() {
@@ -320,7 +330,7 @@ class SqliteStorage : public Storage {
     std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) override {
         auto db = pool_.acquire();
         auto st = db->prepare(R"sql(
-SELECT k.sirano, k.adi, k.sifre, k.musteritipi, k.aktif, k.email,
+SELECT k.sirano, k.adi, k.sifre, k.musteritipi, k.aktif, k.email, k.kimlik_nesli,
        c.carino, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, c.sehir, c.ulke,
        c.tel1, c.tel2, c.gsm, c.fax1, c.fax2, c.vergidairesi, c.vergino, c.email,
        c.yetkili, c.anagrup, c.altgrup, c.ozelkod, c.tlborc, c.tlalacak,
@@ -343,6 +353,7 @@ WHERE i.kimlik = ?1)sql");
         a.musteriTipi = number();
         a.aktif = number();
         a.email = text();
+        a.nesil = st.getInt(i++);
         a.carino = number();
         a.carikod = text();
         a.cariadi = text();

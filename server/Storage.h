@@ -150,6 +150,7 @@ struct WorkstationAccount {
     int musteriTipi = 0;
     int aktif = 0;
     QString email;
+    qint64 nesil = 0;  // the credential generation (SessionUser::nesil)
     // the account
     int carino = 0;
     QString carikod;
@@ -176,6 +177,9 @@ struct SessionUser {
     bool aktif = false;
     int carino = 0;    // the user's own account
     int saticiNo = 0;  // the representative the user is (kinds 1 and 2), 0 for none
+    // Raised by every password change and by closing the account: a session opened under an
+    // older generation is over.
+    qint64 nesil = 0;
     // Representatives work for their customers and may set a line's price and discount.
     bool representative() const { return musteriTipi == 1 || musteriTipi == 2; }
 };

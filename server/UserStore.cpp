@@ -53,7 +53,7 @@ int hashPlainPasswords(Database& db) {
 
 std::optional<SessionUser> readSessionUser(Database& db, int sirano) {
     auto st = db.prepare(
-        "SELECT sirano, adi, musteritipi, aktif, carino, coalesce(saticino, 0) "
+        "SELECT sirano, adi, musteritipi, aktif, carino, coalesce(saticino, 0), kimlik_nesli "
         "FROM kullanicilar WHERE sirano = ?1");
     st.bind(1, sirano);
     if (!st.step())
@@ -65,6 +65,7 @@ std::optional<SessionUser> readSessionUser(Database& db, int sirano) {
     u.aktif = st.getInt(3) == 1;
     u.carino = int(st.getInt(4));
     u.saticiNo = int(st.getInt(5));
+    u.nesil = st.getInt(6);
     return u;
 }
 

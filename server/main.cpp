@@ -49,7 +49,8 @@ const char* const kUsage =
     "                         [--request-timeout-ms N] [--idle-timeout-ms N]\n"
     "                         [--call-budget-ms N] [--lock-timeout-ms N] [--stop-grace-ms N]\n"
     "                         [--session-idle-seconds N] [--attempt-limit N]\n"
-    "                         [--attempt-window-seconds N]\n"
+    "                         [--attempt-window-seconds N] [--connections-per-address N]\n"
+    "                         [--account-requests-per-day N]\n"
     "                         [--smtp-url smtp://SUNUCU[:PORT] --smtp-from ADRES --smtp-to ADRES\n"
     "                          [--smtp-starttls] [--smtp-user AD --smtp-password-file DOSYA]\n"
     "                          [--smtp-ca-file DOSYA] [--smtp-timeout-ms N] [--smtp-retry-ms N]\n"
@@ -112,6 +113,8 @@ bool takesValue(const std::string& o) {
                                           "--session-idle-seconds",
                                           "--attempt-limit",
                                           "--attempt-window-seconds",
+                                          "--connections-per-address",
+                                          "--account-requests-per-day",
                                           "--title",
                                           "--search",
                                           "--position",
@@ -341,7 +344,8 @@ int serve(const Args& a, const std::string& db) {
               budgetMs = limits.callBudget.count(), lockMs = kDefaultLockTimeoutMs,
               graceMs = limits.stopGrace.count(), sessionIdle = 1800, attemptLimit = 10,
               attemptWindow = 600, smtpTimeoutMs = 60000, retryMs = 60000, retryMaxMs = 3600000,
-              permanentAttempts = 5;
+              permanentAttempts = 5, perAddress = (long long)limits.connectionsPerAddress,
+              accountRequests = OpenLimits{}.accountRequestsPerDay;
     const struct {
         const char* name;
         long long lo, hi;
@@ -361,6 +365,8 @@ int serve(const Args& a, const std::string& db) {
         {"--session-idle-seconds", 1, 7 * 86400, &sessionIdle},
         {"--attempt-limit", 1, 1000000, &attemptLimit},
         {"--attempt-window-seconds", 1, 86400, &attemptWindow},
+        {"--connections-per-address", 1, 1000000, &perAddress},
+        {"--account-requests-per-day", 1, 1000000, &accountRequests},
         {"--smtp-timeout-ms", 1000, 3600000, &smtpTimeoutMs},
         {"--smtp-retry-ms", 10, 86400000, &retryMs},
         {"--smtp-retry-max-ms", 10, 7 * 86400000LL, &retryMaxMs},
@@ -395,6 +401,7 @@ int serve(const Args& a, const std::string& db) {
     limits.idleTimeout = std::chrono::milliseconds(idleMs);
     limits.callBudget = std::chrono::milliseconds(budgetMs);
     limits.stopGrace = std::chrono::milliseconds(graceMs);
+    limits.connectionsPerAddress = std::size_t(perAddress);
 
     // The signals are taken by this thread alone, with sigwait below.
     sigset_t set;
@@ -422,8 +429,10 @@ int serve(const Args& a, const std::string& db) {
         std::cerr << "Posta: yarıda kalmış " << n << " gönderim yeniden denenecek" << std::endl;
     }
     SessionTable sessions{std::chrono::seconds(sessionIdle)};
-    AttemptLimiter attempts{int(attemptLimit), std::chrono::seconds(attemptWindow)};
-    Dispatcher dispatcher(*storage, sessions, attempts);
+    OpenLimits open;
+    open.accountRequestsPerDay = int(accountRequests);
+    CallerLimits callerLimits{int(attemptLimit), std::chrono::seconds(attemptWindow), open};
+    Dispatcher dispatcher(*storage, sessions, callerLimits);
     WebHostConfig web;
     if (a.options.count("--update-file"))
         web.updateFile = a.options.at("--update-file");

@@ -35,9 +35,17 @@ struct HttpAnswer {
 
 class RawHttp {
   public:
-    explicit RawHttp(int port) : socket_(ioc_) {
+    // A connection to the server on 127.0.0.1; from another loopback address (127.0.0.2,
+    // 127.0.0.3, ...) when `from` names one, to play callers at several addresses.
+    explicit RawHttp(int port, const std::string& from = {}) : socket_(ioc_) {
         boost::system::error_code ec;
-        socket_.connect({boost::asio::ip::make_address("127.0.0.1"), (unsigned short)port}, ec);
+        if (!from.empty()) {
+            socket_.open(boost::asio::ip::tcp::v4(), ec);
+            if (!ec)
+                socket_.bind({boost::asio::ip::make_address(from), 0}, ec);
+        }
+        if (!ec)
+            socket_.connect({boost::asio::ip::make_address("127.0.0.1"), (unsigned short)port}, ec);
         connected_ = !ec;
     }
     bool connected() const { return connected_; }

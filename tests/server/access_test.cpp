@@ -232,8 +232,9 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
 }
 
 TEST_F(Access, InactiveAccountsCannotSignInAndAClosedAccountEndsItsSession) {
+    // The right password of an inactive account: 403, apart from a wrong one.
     const HttpAnswer pasif = signInAnswer(server, test::kInactiveWorkstation, "PASIF", "5555");
-    EXPECT_EQ(pasif.status, 401);
+    EXPECT_EQ(pasif.status, 403);
     EXPECT_EQ(pasif.message(), "Hesabınız kullanıma kapalı; lütfen firmamızla görüşün");
     for (const auto& [user, password] : {std::pair{"DEMO", "12345"}, std::pair{"SAHIN", "1234"}}) {
         const HttpAnswer a = signInAnswer(server, test::kDealerWorkstation, user, password);
@@ -273,16 +274,42 @@ QString dump(const test::TestServer& server) {
     return QString::fromUtf8(p.standardOutput());
 }
 
+// Before sign-in the lookup tells only whether the workstation is known and the version the
+// server expects; in the session of the workstation's own user it tells the whole record.
+// Neither ever carries a password or its hash.
 TEST_F(Access, NoAnswerAndNoDatabaseTextCarriesAPassword) {
+    const auto fields = [](const HttpAnswer& a) {
+        auto d = std::make_shared<rapidjson::Document>();
+        d->Parse(a.body.c_str());
+        EXPECT_TRUE(d->IsObject() && (*d)["result"].IsObject()) << a.body;
+        return d;
+    };
     for (const auto& [ws, password] : kDemoPasswords) {
+        SCOPED_TRACE(ws);
         const HttpAnswer a = call(server, "BuyukGetir", std::string("\"") + ws + "\"", "");
-        rapidjson::Document d;
-        d.Parse(a.body.c_str());
-        ASSERT_TRUE(d.IsObject()) << a.body;
-        const std::string sifre = d["result"]["fields"]["FSIFRE"].GetString();
-        EXPECT_EQ(sifre.rfind("$argon2id$", 0), 0u) << ws;
-        EXPECT_EQ(a.body.find(std::string("\"") + password + "\""), std::string::npos) << ws;
+        ASSERT_EQ(a.status, 200) << a.body;
+        const auto d = fields(a);
+        const auto& f = (*d)["result"]["fields"];
+        EXPECT_TRUE(f["FVarmi"].GetBool());
+        EXPECT_EQ(f["FVersion"].GetInt(), 1);
+        for (const char* text : {"FSIFRE", "FADI", "FCariAdi", "Fcarikod", "FSaticiAdi",
+                                 "FSaticiTelefon", "FSaticiMail", "FKullanicimail"})
+            EXPECT_STREQ(f[text].GetString(), "") << text;
+        for (const char* number : {"FCARINO", "FSirano", "FSaticiNo"})
+            EXPECT_EQ(f[number].GetInt(), 0) << number;
+        EXPECT_EQ(a.body.find("argon2"), std::string::npos);
     }
+    // In DEMO's session, DEMO's workstation is answered whole; another user's is not.
+    const HttpAnswer own = call(server, "BuyukGetir", R"("KVDEMO-BAYI-0")", demo);
+    const auto d = fields(own);
+    const auto& f = (*d)["result"]["fields"];
+    EXPECT_STREQ(f["FADI"].GetString(), "DEMO");
+    EXPECT_EQ(f["FCARINO"].GetInt(), kDemo);
+    EXPECT_STRNE(f["FCariAdi"].GetString(), "");
+    EXPECT_STREQ(f["FSIFRE"].GetString(), "");
+    const HttpAnswer other = call(server, "BuyukGetir", R"("KVDEMO-BAYI-3")", demo);
+    EXPECT_EQ(other.body.find("SAHIN"), std::string::npos) << other.body;
+    EXPECT_EQ((*fields(other))["result"]["fields"]["FCARINO"].GetInt(), 0);
     const HttpAnswer card = call(server, "MobilCariBilgisiGetir", R"(0,"KVDEMO-BAYI-0")", demo);
     ASSERT_EQ(card.status, 200);
     EXPECT_NE(card.body.find(R"("FSIFRE":"")"), std::string::npos) << card.body;
@@ -306,6 +333,11 @@ TEST_F(Access, PlainPasswordsOfAnOlderDatabaseAreHashedAndAdminsSetNewOnes) {
     EXPECT_FALSE(dump(server).contains(QStringLiteral("'1234'")));
     EXPECT_FALSE(signIn(server, test::kDealerWorkstation, "DEMO", "1234").empty());
 
+    // Each new password ends the sessions opened before it, although the command runs as a
+    // process of its own while the server holds the sessions; other users' stay.
+    const std::string old = signIn(server, test::kDealerWorkstation, "DEMO", "1234");
+    const std::string other = signIn(server, test::kKind3Workstation, "SAHIN", "3333");
+    ASSERT_EQ(call(server, "SepetVer", "1001", old).status, 200);
     int code = -1;
     const QString made = server.admin(
         {QStringLiteral("reset-password"), QStringLiteral("--user"), QStringLiteral("DEMO")},
@@ -313,8 +345,11 @@ TEST_F(Access, PlainPasswordsOfAnOlderDatabaseAreHashedAndAdminsSetNewOnes) {
     ASSERT_EQ(code, 0);
     const std::string fresh = made.trimmed().toStdString();
     EXPECT_EQ(fresh.size(), 10u);
+    EXPECT_EQ(call(server, "SepetVer", "1001", old).status, 401);
+    EXPECT_EQ(call(server, "SepetVer", "1002", other).status, 200);
     EXPECT_EQ(signInAnswer(server, test::kDealerWorkstation, "DEMO", "1234").status, 401);
-    EXPECT_FALSE(signIn(server, test::kDealerWorkstation, "DEMO", fresh).empty());
+    const std::string afterReset = signIn(server, test::kDealerWorkstation, "DEMO", fresh);
+    EXPECT_EQ(call(server, "SepetVer", "1001", afterReset).status, 200);
 
     test::ChildProcess set;
     set.start(QStringLiteral("/bin/sh"),
@@ -323,6 +358,7 @@ TEST_F(Access, PlainPasswordsOfAnOlderDatabaseAreHashedAndAdminsSetNewOnes) {
                                          .arg(QStringLiteral(KV_SERVER_EXE), server.dbPath())});
     set.waitForFinished(30000);
     ASSERT_EQ(set.exitCode(), 0) << set.standardError().toStdString();
+    EXPECT_EQ(call(server, "SepetVer", "1001", afterReset).status, 401);
     EXPECT_FALSE(signIn(server, test::kDealerWorkstation, "DEMO", "Yeni Şifre 1").empty());
 }
 
@@ -387,12 +423,16 @@ TEST_F(Access, ADealersLineGetsTheAccountsPriceAndARepresentativesItsOwnWithinBo
     EXPECT_EQ(add(temsilci, kSahin, plain[0], "55.5", "7.5"), ok);
     EXPECT_TRUE(newestLine(server, kSahin).startsWith(QStringLiteral("5550|750|")));
     EXPECT_TRUE(newestLine(server, kSahin).endsWith(QLatin1Char('|') + rep));
+    // The highest discount that is stored as less than 100 %.
+    EXPECT_EQ(add(temsilci, kSahin, plain[0], "10", "99.994"), ok);
+    EXPECT_TRUE(newestLine(server, kSahin).startsWith(QStringLiteral("1000|9999|")));
     const QString tenfold = QString::number(plain[1].toDouble() / 10 + 1, 'f', 2);
     for (const auto& [fiyat, indirim] : {std::pair<std::string, const char*>{"0.001", "0"},
                                          {"10", "100"},
                                          {"0", "0"},
                                          {tenfold.toStdString(), "0"},
-                                         {"10", "-1"}}) {
+                                         {"10", "-1"},
+                                         {"10", "99.995"}}) {
         EXPECT_EQ(add(temsilci, kSahin, plain[0], fiyat.c_str(), indirim),
                   R"({"result":-1,"out":[])"
                   "}")
@@ -415,13 +455,41 @@ TEST(AccessLimits, FailedSignInsAndUnknownLookupsAreLimitedPerAddress) {
     EXPECT_EQ(signInAnswer(server, test::kDealerWorkstation, "DEMO", "0000").status, 401);
     EXPECT_EQ(signInAnswer(server, "KVDEMO-YOK", "DEMO", "1234").status, 401);
     EXPECT_EQ(call(server, "BuyukGetir", R"("KVDEMO-YOK-2")", "").status, 200);
-    // Three failures: the address waits, even with the right password or a known workstation.
-    const HttpAnswer refused = signInAnswer(server, test::kDealerWorkstation, "DEMO", "1234");
+    // Three failures: the address is refused every wrong attempt and unknown workstation...
+    const HttpAnswer refused = signInAnswer(server, test::kDealerWorkstation, "DEMO", "0001");
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(
         refused.message(),
         "Bu adresten çok fazla hatalı deneme yapıldı; lütfen 10 dakika sonra yeniden deneyin");
-    EXPECT_EQ(call(server, "BuyukGetir", R"("KVDEMO-BAYI-0")", "").status, 429);
+    EXPECT_EQ(signInAnswer(server, "KVDEMO-YOK", "DEMO", "1234").status, 429);
+    EXPECT_EQ(call(server, "BuyukGetir", R"("KVDEMO-YOK-3")", "").status, 429);
+    // ... but never the dealer's own workstation and right password: strangers at the same
+    // address cannot lock it out.
+    EXPECT_EQ(call(server, "BuyukGetir", R"("KVDEMO-BAYI-0")", "").status, 200);
+    EXPECT_EQ(signInAnswer(server, test::kDealerWorkstation, "DEMO", "1234").status, 200);
+    // Another address is not concerned.
+    RawHttp other(server.port(), "127.0.0.2");
+    other.send(
+        RawHttp::session(R"({"workstation":"KVDEMO-BAYI-0","user":"DEMO","password":"0002"})"));
+    EXPECT_EQ(other.answer().value_or(HttpAnswer{}).status, 401);
+}
+
+// Forgotten-password requests are limited on their own and never count as failed sign-ins.
+TEST(AccessLimits, AForgottenPasswordDoesNotLockTheOfficeOut) {
+    test::TestServer server;
+    server.start({QStringLiteral("--attempt-limit"), QStringLiteral("2")});
+    const auto forgot = [&](const char* ws) {
+        return call(server, "SifremiUnuttum", std::string("\"") + ws + "\"", "");
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(forgot(test::kDealerWorkstation).status, 200) << i;
+    // The workstation's fourth request of the day is refused, and nothing more is queued.
+    EXPECT_EQ(forgot(test::kDealerWorkstation).status, 429);
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM posta_kutusu WHERE tur = 'sifre'")),
+              QStringLiteral("3"));
+    // A wrong password is still a first failure (401, not 429), the right one signs in.
+    EXPECT_EQ(signInAnswer(server, test::kDealerWorkstation, "DEMO", "0000").status, 401);
+    EXPECT_EQ(signInAnswer(server, test::kDealerWorkstation, "DEMO", "1234").status, 200);
 }
 
 TEST(AccessLimits, AnIdleSessionExpires) {

@@ -166,6 +166,7 @@ TEST_F(Balances, ARefusedChangeChangesNothing) {
         {"too large a balance", [&] { degistir(kAccount, item[0], satir, 100001, b); }},
         {"price 0", [&] { fiyat(kAccount, satir, 10, b, 0, 0); }},
         {"discount 100", [&] { fiyat(kAccount, satir, 10, b, 100, 100); }},
+        {"discount 99,995 (stored as 100)", [&] { fiyat(kAccount, satir, 10, b, 100, 99.995); }},
         {"negative discount", [&] { fiyat(kAccount, satir, 10, b, 100, -1); }},
         {"a price far above the item's", [&] { fiyat(kAccount, satir, 10, b, 1e7, 0); }},
         {"an account the caller does not serve", [&] { degistir(1001, item[0], satir, 5, b); }},

@@ -445,3 +445,77 @@ TEST_F(Conformance, SelectionChangeRefusesAnotherAccountsLine) {
 }
 
 }  // namespace
+
+// A record naming its account twice was checked on the first value and acted on with the
+// last. Every body naming one member twice, at any depth, is refused before anything runs.
+TEST_F(Conformance, ABodyNamingAMemberTwiceIsRefusedBeforeAnythingRuns) {
+    // The other account has a basket line that a doubled record must not reach.
+    const std::string dealer =
+        RawHttp::signIn(server.port(), test::kDealerWorkstation, "DEMO", "1234");
+    ASSERT_FALSE(dealer.empty());
+    ASSERT_EQ(call("SepetEkle",
+                   "[" + login(kOtherAccount) + "," + std::to_string(kOtherAccount) + "," +
+                       std::to_string(stokno) + R"(,"","",1,20,)" + fiyat + ",0,0,0]",
+                   dealer)
+                  .body,
+              R"({"result":1,"out":[]})");
+    const auto otherBasket = [&] {
+        return server.query(
+            QStringLiteral("SELECT count(*) FROM sepet WHERE carino = %1").arg(kOtherAccount));
+    };
+    ASSERT_EQ(otherBasket(), QStringLiteral("1"));
+
+    const std::string own = std::to_string(kAccount), other = std::to_string(kOtherAccount);
+    const std::string doubled[] = {
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":)" + own +
+            R"(,"FCARINO":)" + other + "}}",
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":)" + other +
+            R"(,"FCARINO":)" + own + "}}",
+        // An escaped spelling is the same name.
+        R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":)" + own +
+            R"(,"FCARIN\u004F":)" + other + "}}",
+        R"({"type":"baglantiu.TSonucBilgisi","type":"baglantiu.TSonucBilgisi","id":1,"fields":{"FCARINO":)" +
+            own + "}}",
+    };
+    int records = 0;
+    for (const MethodSpec& m : remote::kMethodCatalogue) {
+        SCOPED_TRACE(std::string(m.name));
+        const std::vector<std::string> params = validParams(m);
+        // The parameter list itself named twice.
+        const std::string body = R"({"params":)" + joined(params) + R"(,"params":[]})";
+        {
+            RawHttp http(server.port());
+            http.send(RawHttp::post(std::string(m.name), body));
+            const auto a = http.answer();
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->status, 400) << a->body;
+            EXPECT_NE(a->message().find("\"params\""), std::string::npos) << a->message();
+        }
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < m.paramCount; ++i) {
+            const ParamSpec& p = m.params[i];
+            if (p.direction != Direction::In)
+                continue;
+            const std::size_t slot = at++;
+            if (p.type != ValueType::Record || p.recordType != remote::kTSonucBilgisi)
+                continue;
+            ++records;
+            for (const std::string& record : doubled) {
+                std::vector<std::string> twice = params;
+                twice[slot] = record;
+                const HttpAnswer a = call(m.name, joined(twice));
+                EXPECT_EQ(a.status, 400) << record << " " << a.body;
+            }
+        }
+    }
+    EXPECT_GT(records, 20);
+    EXPECT_EQ(otherBasket(), QStringLiteral("1"));
+
+    // A sign-in naming its user twice.
+    RawHttp http(server.port());
+    http.send(RawHttp::session(
+        R"({"workstation":"KVDEMO-BAYI-0","user":"YOK","user":"DEMO","password":"1234"})"));
+    const auto a = http.answer();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->status, 400) << a->body;
+}

@@ -185,22 +185,27 @@ TEST_F(Server, EchoReverseAndLoginRecordOnOneKeptAliveSocket) {
     r = call("ReverseString", R"({"params":["Çığ 𝄞x"]})");
     EXPECT_EQ(r.body, R"({"result":"x𝄞 ğıÇ","out":[]})");
 
-    r = call("BuyukGetir", R"({"params":["KVDEMO-TEMSILCI-2"]})");
+    // The session's own workstation: the whole login record, without the password.
+    r = call("BuyukGetir", R"({"params":["KVDEMO-BAYI-0"]})");
     ASSERT_EQ(r.status, 200);
     rapidjson::Document d;
     d.Parse(r.body.c_str());
     const auto& f = d["result"]["fields"];
     EXPECT_TRUE(f["FVarmi"].GetBool());
-    EXPECT_STREQ(f["FADI"].GetString(), "TEMSILCI2");
-    EXPECT_TRUE(kv::platform::passwordMatches(QString::fromUtf8(f["FSIFRE"].GetString()),
-                                              QStringLiteral("2222")))
-        << "the password travels only as its hash";
-    EXPECT_EQ(f["FMusteriTipi"].GetInt(), 2);
+    EXPECT_STREQ(f["FADI"].GetString(), "DEMO");
+    EXPECT_STREQ(f["FSIFRE"].GetString(), "");
+    EXPECT_EQ(f["FMusteriTipi"].GetInt(), 0);
     EXPECT_EQ(f["FAKTIF"].GetInt(), 1);
-    EXPECT_EQ(f["FCARINO"].GetInt(), 1003);
-    EXPECT_STREQ(f["FCariAdi"].GetString(), "ÇAĞDAŞ FREN VE DEBRİYAJ");
-    EXPECT_STREQ(f["FSaticiAdi"].GetString(), "Ayşe Karaca");
+    EXPECT_EQ(f["FCARINO"].GetInt(), 1001);
+    EXPECT_STRNE(f["FCariAdi"].GetString(), "");
+    EXPECT_STRNE(f["FSaticiAdi"].GetString(), "");
     EXPECT_EQ(f["FVersion"].GetInt(), 1);
+    // Another user's workstation: only that it is known.
+    r = call("BuyukGetir", R"({"params":["KVDEMO-TEMSILCI-2"]})");
+    d.Parse(r.body.c_str());
+    EXPECT_TRUE(d["result"]["fields"]["FVarmi"].GetBool());
+    EXPECT_STREQ(d["result"]["fields"]["FADI"].GetString(), "");
+    EXPECT_STREQ(d["result"]["fields"]["FCariAdi"].GetString(), "");
 
     r = call("BuyukGetir", R"({"params":[""]})");
     d.Parse(r.body.c_str());
@@ -230,9 +235,13 @@ TEST_F(Server, AdministrationCommands) {
     const auto r = call("BuyukGetir", R"({"params":["YENI-ISTASYON"]})");
     rapidjson::Document d;
     d.Parse(r.body.c_str());
-    EXPECT_STREQ(d["result"]["fields"]["FADI"].GetString(), "ISIK");
-    EXPECT_EQ(d["result"]["fields"]["FAKTIF"].GetInt(), 0);
+    EXPECT_TRUE(d["result"]["fields"]["FVarmi"].GetBool());
     EXPECT_EQ(d["result"]["fields"]["FVersion"].GetInt(), 3);
+    EXPECT_TRUE(server.admin({QStringLiteral("list-users")}).contains(QStringLiteral("ISIK\t")));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT k.adi, k.aktif FROM istasyonlar i JOIN "
+                                          "kullanicilar k USING (sirano) WHERE i.kimlik = "
+                                          "'YENI-ISTASYON'")),
+              QStringLiteral("ISIK|0"));
 
     server.admin({QStringLiteral("register-workstation"), QStringLiteral("--id"),
                   QStringLiteral("X"), QStringLiteral("--user"), QStringLiteral("KIMSE")},

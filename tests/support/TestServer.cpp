@@ -130,6 +130,10 @@ void TestServer::start(const QStringList& extraArgs) {
     port_ = port;
 }
 
+QByteArray TestServer::log() const {
+    return proc_ ? proc_->standardError() : QByteArray();
+}
+
 int TestServer::stop() {
     if (!proc_)
         return -1;

@@ -52,6 +52,8 @@ class TestServer {
     QString dbPath() const { return dir_.filePath(QStringLiteral("kaveltrim.db")); }
     QString webUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port_); }
 
+    // What the running server has written to its standard error so far (its log).
+    QByteArray log() const;
     // Runs an administration command of the server on this database; returns its stdout.
     QString admin(const QStringList& args, int* exitCode = nullptr) const;
     // A read-only SQL query on the database: rows joined by "\n", columns by "|".
