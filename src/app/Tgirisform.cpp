@@ -18,7 +18,6 @@
 #include "common/MesajKutusu.h"
 #include "communication/Tkullanicikayit.h"
 #include "platform/BackgroundCall.h"
-#include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/UpperCaseEdit.h"
@@ -210,17 +209,16 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
     system::settings::setResimAdresi(system::settings::webAdresi() +
                                      QStringLiteral("resimgoster.ashx?id="));
 
-    // The worker fills a copy of the login record; the copy becomes the record on the UI
-    // thread, so nothing the window owns is written from the worker. The password is checked
-    // there too: checking a hash takes a noticeable moment.
+    // Before the password the server tells only whether it knows this workstation and which
+    // client version it expects; the worker fills a copy of the record, which becomes the
+    // record on the UI thread, so nothing the window owns is written from the worker.
     auto sonuc = std::make_shared<Sorgu>();
     auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
     const QString kimlik = idsi;
-    const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
         this,
-        [sonuc, klon, kayit, kimlik, ipUrl, giris] {
+        [sonuc, klon, kayit, kimlik] {
             if (!common::BaglantiKur(*klon, false))
                 return;
             try {
@@ -228,7 +226,8 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
                 const remote::TSonucBilgisi* cevap = proxy.BuyukGetir(kimlik);
                 if (!cevap)
                     return;
-                kayit->Kopyala(*cevap);
+                kayit->setVarmi(cevap->Varmi());
+                kayit->setVersion(cevap->Version());
             } catch (const remote::RemoteError& e) {
                 if (e.httpStatus() != 0)
                     sonuc->ret = e.message();  // the server's refusal, such as too many attempts
@@ -237,13 +236,7 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
                 return;
             }
             klon->close();
-            sonuc->eslesti = kayit->Varmi() && giris.ad == kayit->ADI() &&
-                             GirisSifresiDogru(kayit->SIFRE(), giris.sifre);
-            kayit->setBilgiSayarAdi(system::identity::BilgisayarAdiAl());
-            kayit->setBilgisayarKullanici(system::identity::KullaniciAdiAl());
-            kayit->setIcip(system::identity::IcIpAl());
-            kayit->setBILGISAYARID(system::identity::BilgisayarIdAl());
-            kayit->setDisip(system::identity::DisIpAl(ipUrl));
+            kayit->setBILGISAYARID(kimlik);
             sonuc->alindi = true;
         },
         [this, sonuc, kayit, giris] {
@@ -273,57 +266,90 @@ void Tgirisform::girisBitti(const Sorgu& sorgu, const Giris& giris) {
         platform::endProgram(0);
         return;
     }
-    if (!sorgu.eslesti) {
-        formaDon(kRet, common::MesajTuru::Uyari);
-        return;
-    }
-    system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre, benihatirla->isChecked());
-    if (Bilgim->AKTIF() != 1) {
-        formaDon(kRet, common::MesajTuru::Uyari);
-        return;
-    }
     oturumAc(giris);
 }
 
 void Tgirisform::oturumAc(const Giris& giris) {
-    // On a clone of the main connection, which shares its session: from here on the main
-    // connection and every clone made of it carry the token.
+    // The server checks the name and password by opening the session, on a clone of the main
+    // connection which shares its session: from here on the main connection and every clone
+    // made of it carry the token. In the session the lookup answers the whole login record.
+    enum class Durum { Baglanamadi, Acildi, Hatali, Kapali, Reddedildi };
     struct Sonuc {
-        bool acildi = false;
+        Durum durum = Durum::Baglanamadi;
         QString ret;  // the server's refusal
     };
     auto sonuc = std::make_shared<Sonuc>();
+    auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
     std::shared_ptr<remote::ServerConnection> klon = bagim->clone();
     const QString kimlik = idsi;
+    const QString ipUrl = system::settings::ipAdresi();
     bekleGoster(true);
     platform::runInBackground(
         this,
-        [sonuc, klon, kimlik, giris] {
+        [sonuc, klon, kayit, kimlik, ipUrl, giris] {
             if (!common::BaglantiKur(*klon, false))
                 return;
             try {
                 klon->openSession(kimlik, giris.ad, giris.sifre);
-                sonuc->acildi = true;
+                remote::TServerMethods1Client proxy(klon.get());
+                const remote::TSonucBilgisi* cevap = proxy.BuyukGetir(kimlik);
+                if (!cevap || !cevap->Varmi())
+                    return;
+                kayit->Kopyala(*cevap);
+            } catch (const remote::SessionRefused& e) {
+                sonuc->ret = e.message();
+                sonuc->durum = e.httpStatus() == 401   ? Durum::Hatali
+                               : e.httpStatus() == 403 ? Durum::Kapali
+                                                       : Durum::Reddedildi;
+                return;
             } catch (const remote::RemoteError& e) {
-                if (e.httpStatus() != 0)
+                if (e.httpStatus() != 0) {
                     sonuc->ret = e.message();
+                    sonuc->durum = Durum::Reddedildi;
+                }
+                return;
+            } catch (const std::exception&) {
+                return;
             }
             klon->close();
+            kayit->setBilgiSayarAdi(system::identity::BilgisayarAdiAl());
+            kayit->setBilgisayarKullanici(system::identity::KullaniciAdiAl());
+            kayit->setIcip(system::identity::IcIpAl());
+            kayit->setBILGISAYARID(system::identity::BilgisayarIdAl());
+            kayit->setDisip(system::identity::DisIpAl(ipUrl));
+            sonuc->durum = Durum::Acildi;
         },
-        [this, sonuc] {
+        [this, sonuc, kayit, giris] {
             bekleGoster(false);
-            if (sonuc->acildi) {
-                // Representatives work for a customer they choose first; without one the
-                // program ends.
-                const int tip = Bilgim->MusteriTipi();
-                if ((tip == 1 || tip == 2) && !MasaAc(this, *bagim, *Bilgim)) {
-                    platform::endProgram(0);
+            switch (sonuc->durum) {
+                case Durum::Acildi:
+                    break;
+                case Durum::Hatali:
+                    formaDon(kRet, common::MesajTuru::Uyari);
                     return;
-                }
-                accept();
-            } else {
-                girisiBirak(sonuc->ret);
+                case Durum::Kapali:
+                    // The right password of an account that may not sign in: remembered as
+                    // any right password is, then refused as a wrong one.
+                    system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre,
+                                                             benihatirla->isChecked());
+                    formaDon(kRet, common::MesajTuru::Uyari);
+                    return;
+                case Durum::Reddedildi:
+                case Durum::Baglanamadi:
+                    girisiBirak(sonuc->ret);
+                    return;
             }
+            *Bilgim = *kayit;
+            system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre,
+                                                     benihatirla->isChecked());
+            // Representatives work for a customer they choose first; without one the program
+            // ends.
+            const int tip = Bilgim->MusteriTipi();
+            if ((tip == 1 || tip == 2) && !MasaAc(this, *bagim, *Bilgim)) {
+                platform::endProgram(0);
+                return;
+            }
+            accept();
         });
 }
 
@@ -340,12 +366,6 @@ void Tgirisform::formaDon(const QString& mesaj, common::MesajTuru tur) {
     Button1->setEnabled(true);
     adi->selectAll();
     adi->setFocus();
-}
-
-bool GirisSifresiDogru(const QString& kayitli, const QString& yazilan) {
-    if (platform::isPasswordHash(kayitli))
-        return platform::passwordMatches(kayitli, yazilan);
-    return kayitli == yazilan;
 }
 
 }  // namespace kv::app

@@ -1,7 +1,7 @@
-// The login window: the workstation's account is fetched from the server and the typed name
-// and password are checked against it here (the password against the hash the server
-// sends); then the session is opened on the main connection's session, and the window is
-// accepted.
+// The login window: the server is asked whether it knows the workstation and which client
+// version it expects; then the typed name and password open the session on the main
+// connection's session (the server checks them), the whole login record is fetched in it,
+// and the window is accepted.
 #pragma once
 
 #include <QDialog>
@@ -52,9 +52,8 @@ class Tgirisform : public QDialog {
     };
     // What the workstation's lookup brought back.
     struct Sorgu {
-        bool alindi = false;   // the login record came
-        bool eslesti = false;  // the name and password are the record's
-        QString ret;           // the server's refusal, when it refused
+        bool alindi = false;  // the answer came
+        QString ret;          // the server's refusal, when it refused
     };
     void FormCreate();
     void Devamet(const QString& adres, const Giris& giris);
@@ -67,9 +66,5 @@ class Tgirisform : public QDialog {
     void formaDon(const QString& mesaj, common::MesajTuru tur);
     void bekleGoster(bool goster);
 };
-
-// Whether the typed password is the account's: checked against the stored hash when the
-// server sends one (an Argon2id hash string), compared as text otherwise.
-bool GirisSifresiDogru(const QString& kayitli, const QString& yazilan);
 
 }  // namespace kv::app

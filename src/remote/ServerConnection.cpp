@@ -226,7 +226,7 @@ void ServerConnection::openSession(const QString& workstation, const QString& us
     if (reply.status == 200)
         return;
     const QString message = answerMessage(reply.status, reply.body);
-    if (reply.status == 401 || reply.status == 429)
+    if (reply.status == 401 || reply.status == 403 || reply.status == 429)
         throw SessionRefused(message, reply.status);
     throw RemoteError(message, reply.status);
 }
@@ -257,7 +257,7 @@ bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) 
     Reply reply = requestSession(workstation, user, password);
     if (reply.status == 200)
         return true;
-    if (reply.status == 401) {
+    if (reply.status == 401 || reply.status == 403) {
         // The credentials no longer hold (an account made inactive, a password changed):
         // trying them again would only count as failed sign-ins against this address.
         std::lock_guard lock(session_->mutex);

@@ -56,7 +56,9 @@ class ServerConnection {
     // Signs in: POSTs the workstation, name and password to <context>session (opening the
     // connection first when it is closed) and keeps the token and the credentials for this
     // connection and its clones. Throws SessionRefused with the server's message when the
-    // server refuses (401, 429), RemoteError for any other answer or a transport failure; a
+    // server refuses (401 a wrong workstation, name or password; 403 the right password of a
+    // user who may not sign in; 429 too many attempts), RemoteError for any other answer or
+    // a transport failure; a
     // refused sign-in leaves the session as it was.
     void openSession(const QString& workstation, const QString& user, const QString& password);
     // Whether a token is held (the server may have forgotten it meanwhile).

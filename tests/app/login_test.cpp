@@ -13,11 +13,9 @@
 #include "app/Tgirisform.h"
 #include "communication/Tkullanicikayit.h"
 #include "desk/Tseccari.h"
-#include "platform/PasswordHash.h"
 #include "platform/ProgramExit.h"
 #include "remote/RemoteError.h"
 #include "support/DialogWatcher.h"
-#include "support/HoldingRelay.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
 #include "system/settings/AyarDosyasi.h"
@@ -95,7 +93,7 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     EXPECT_EQ(sbilgi.Disip(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(sbilgi.BILGISAYARID(), QString::fromLatin1(test::kDealerWorkstation));
     EXPECT_EQ(bagc.params().hostName, server.host());
-    EXPECT_TRUE(platform::isPasswordHash(sbilgi.SIFRE())) << "the password was checked on a hash";
+    EXPECT_TRUE(sbilgi.SIFRE().isEmpty()) << "no password or hash reaches the client";
     EXPECT_TRUE(bagc.hasSession()) << "the window's connection carries the session";
     EXPECT_EQ(bagc.sessionsOpened(), 1);
     const auto k = system::settings::hatirlananKullaniciOku();
@@ -184,28 +182,10 @@ TEST_F(Login, InactiveAccountIsRefusedButItsNameAndPasswordAreRemembered) {
     EXPECT_FALSE(bagc.hasSession());
 }
 
-TEST(GirisSifresi, CheckedAgainstAHashOrComparedAsText) {
-    const QString hash = platform::hashPassword(QStringLiteral("1234"));
-    struct Case {
-        QString stored;
-        QString typed;
-        bool matches;
-    } cases[] = {
-        {hash, QStringLiteral("1234"), true},
-        {hash, QStringLiteral("12345"), false},
-        {hash, hash, false},  // the hash itself is no password
-        {QStringLiteral("1234"), QStringLiteral("1234"), true},
-        {QStringLiteral("1234"), QStringLiteral("4321"), false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(app::GirisSifresiDogru(c.stored, c.typed), c.matches)
-            << c.stored.toStdString() << " / " << c.typed.toStdString();
-    }
-}
-
-// Once this address has failed too often the server refuses it, before the lookup or between
-// the lookup and the sign-in; either way its message is shown and the form comes back.
-TEST_F(Login, TheServersRefusalIsShownAndNoSessionIsOpened) {
+// Once this address has failed too often the server refuses its wrong attempts and its
+// lookups of unknown workstations with a message of its own, which the window shows; the
+// right password of a known workstation is still accepted there.
+TEST_F(Login, TheServersRefusalIsShownAndTheRightPasswordStillSignsIn) {
     server.start({QStringLiteral("--attempt-limit"), QStringLiteral("1")});
     env.pointAt(server);
     // A failed sign-in from this address, which blocks it; the refusal it then gets.
@@ -221,42 +201,27 @@ TEST_F(Login, TheServersRefusalIsShownAndNoSessionIsOpened) {
         }
         return QString();
     };
-    for (const bool betweenLookupAndSignIn : {false, true}) {
-        SCOPED_TRACE(betweenLookupAndSignIn ? "between the lookup and the sign-in"
-                                            : "before the lookup");
-        test::HoldingRelay relay(server.port(), {QStringLiteral("BuyukGetir")});
-        if (betweenLookupAndSignIn) {
-            server.stop();  // the failures are forgotten
-            server.start({QStringLiteral("--attempt-limit"), QStringLiteral("1")});
-            env.set("KAVELTRIM_SERVER_PORT", QString::number(relay.serverPort()));
-        } else {
-            failSignIn("0000");
-            relay.release();  // nothing held
-        }
-        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
-        form = std::make_unique<app::Tgirisform>(&bagc, &sbilgi);
-        form->show();
-        form->adi->setText(QStringLiteral("DEMO"));
-        form->sifre->setText(QStringLiteral("1234"));
-        const int before = int(watcher.seen().size());
-        QTest::keyClick(form->sifre, Qt::Key_Return);
-        if (betweenLookupAndSignIn) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return relay.heldCount() == 1; }, 30000));
-            failSignIn("0000");
-            relay.release();
-        }
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return form->result() == QDialog::Accepted || watcher.seen().size() > before; },
-            60000));
-        QTest::qWait(50);
-        const QString refusal = failSignIn("1234");
-        EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(failSignIn("0000"), QStringLiteral("İstasyon, kullanıcı adı ya da şifre hatalı"));
+    const QString refusal = failSignIn("0001");
+    ASSERT_TRUE(refusal.startsWith(QStringLiteral("Bu adresten çok fazla hatalı deneme")))
+        << refusal.toStdString();
+
+    // A wrong password, and the lookup of an unknown workstation: the server's words.
+    for (const char* workstation : {test::kDealerWorkstation, "KVDEMO-YOK"}) {
+        SCOPED_TRACE(workstation);
+        signIn(workstation, QStringLiteral("DEMO"), QStringLiteral("0002"));
         EXPECT_EQ(lastBox(), refusal);
         EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
         EXPECT_NE(form->result(), QDialog::Accepted);
         EXPECT_TRUE(form->Button1->isEnabled());
         EXPECT_FALSE(bagc.hasSession());
+        EXPECT_TRUE(exits.codes.empty());
     }
+    const int boxes = int(watcher.seen().size());
+    signIn(test::kDealerWorkstation, QStringLiteral("DEMO"), QStringLiteral("1234"));
+    EXPECT_EQ(form->result(), QDialog::Accepted) << lastBox().toStdString();
+    EXPECT_EQ(int(watcher.seen().size()), boxes);
+    EXPECT_TRUE(bagc.hasSession());
 }
 
 TEST_F(Login, ServerUnreachableAfterTheAddress) {

@@ -94,11 +94,12 @@ TEST_F(Session, RefusedSignInOpensNoSessionAndKeepsTheOneHeld) {
         const char* workstation;
         const char* user;
         const char* password;
+        int status;
     } cases[] = {
-        {"wrong password", test::kDealerWorkstation, "DEMO", "9999"},
-        {"another user's name", test::kDealerWorkstation, "ISIK", "4444"},
-        {"unknown workstation", "BOYLE-BIR-ISTASYON-YOK", "DEMO", "1234"},
-        {"inactive account", test::kInactiveWorkstation, "PASIF", "5555"},
+        {"wrong password", test::kDealerWorkstation, "DEMO", "9999", 401},
+        {"another user's name", test::kDealerWorkstation, "ISIK", "4444", 401},
+        {"unknown workstation", "BOYLE-BIR-ISTASYON-YOK", "DEMO", "1234", 401},
+        {"inactive account", test::kInactiveWorkstation, "PASIF", "5555", 403},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,9 +108,9 @@ TEST_F(Session, RefusedSignInOpensNoSessionAndKeepsTheOneHeld) {
                              QString::fromLatin1(c.password));
             ADD_FAILURE() << "signed in";
         } catch (const SessionRefused& e) {
-            EXPECT_EQ(e.httpStatus(), 401);
+            EXPECT_EQ(e.httpStatus(), c.status);
             EXPECT_FALSE(e.message().isEmpty());
-            EXPECT_NE(e.message(), QStringLiteral("Sunucu hatası (HTTP 401)"));
+            EXPECT_FALSE(e.message().startsWith(QStringLiteral("Sunucu hatası (HTTP")));
         }
         EXPECT_FALSE(conn.hasSession());
         EXPECT_EQ(callFailure(conn).httpStatus(), 401) << "refused credentials are not kept";
@@ -195,8 +196,9 @@ TEST_F(Session, ARefusedRenewalIsTheCallsFailure) {
     server.start();
     conn.close();
 
+    // The right password of an account closed meanwhile: 403.
     const RemoteError failure = callFailure(conn);
-    EXPECT_EQ(failure.httpStatus(), 401);
+    EXPECT_EQ(failure.httpStatus(), 403);
     EXPECT_EQ(conn.sessionsOpened(), 1);
     EXPECT_FALSE(conn.hasSession());
     // The failure carries the server's refusal of the new session, as a sign-in gets it.
