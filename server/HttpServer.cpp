@@ -27,6 +27,9 @@ namespace {
 // After a failed accept for want of descriptors or memory, the first pause and the longest.
 constexpr auto kFirstAcceptPause = std::chrono::milliseconds(50);
 constexpr auto kLongestAcceptPause = std::chrono::milliseconds(1000);
+// Near the connection cap, connections that have waited this long for a request are closed
+// to make room, the longest waiting first.
+constexpr auto kIdleBeforeClosing = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -657,6 +660,9 @@ bool HttpServer::addressFull(const std::string& peer) {
 }
 
 void HttpServer::closeLongestIdle() {
+    // Only a connection that has waited a while counts as idle: one just opened whose first
+    // bytes are on their way is not.
+    const Clock::rep before = (Clock::now() - kIdleBeforeClosing).time_since_epoch().count();
     std::shared_ptr<HttpSession> longest;
     Clock::rep since = 0;
     {
@@ -669,7 +675,7 @@ void HttpServer::closeLongestIdle() {
                 continue;
             }
             const Clock::rep idle = s->idleSince();
-            if (idle != 0 && (since == 0 || idle < since)) {
+            if (idle != 0 && idle <= before && (since == 0 || idle < since)) {
                 since = idle;
                 longest = std::move(s);
             }

@@ -229,15 +229,19 @@ TEST_F(Capacity, AFullQueueIsAnsweredBusy) {
     }
 }
 
+// The budget holds the body bytes that have arrived: a body that would take it past its
+// size is refused as its bytes come.
 TEST_F(Capacity, BodiesInFlightShareOneBudget) {
-    start({"--body-budget-kb", "1536"});
-    const std::string big = R"({"params":[")" + std::string(1000000, 'g') + R"("]})";
+    start({"--body-budget-kb", "1024"});
+    // A body of exactly the largest size, 1 MiB: the whole budget.
+    const std::string big = R"({"params":[")" + std::string(1048561, 'g') + R"("]})";
+    ASSERT_EQ(big.size(), 1048576u);
     const std::string head =
         "POST /datasnap/call/TServerMethods1.EchoString HTTP/1.1\r\n"
         "Host: t\r\nContent-Length: " +
         std::to_string(big.size()) + "\r\n\r\n";
-    auto first = open(head + big.substr(0, 1000));  // holds most of the budget
-    QThread::msleep(100);
+    auto first = open(head + big.substr(0, big.size() - 500));  // all but 500 bytes held
+    QThread::msleep(300);
     auto second = open(head + big.substr(0, 1000));
     const auto refused = second->answer(10s);
     ASSERT_TRUE(refused) << "a body over the budget is answered at once";
@@ -247,11 +251,11 @@ TEST_F(Capacity, BodiesInFlightShareOneBudget) {
     EXPECT_TRUE(refused->closes);
     EXPECT_EQ(ask(echo).status, 200) << "a small body still fits";
 
-    first->send(big.substr(1000));
+    first->send(big.substr(big.size() - 500));
     const auto whole = first->answer();
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->status, 200);
-    EXPECT_EQ(whole->body, R"({"result":")" + std::string(1000000, 'g') + R"(","out":[]})");
+    EXPECT_EQ(whole->body, R"({"result":")" + std::string(1048561, 'g') + R"(","out":[]})");
     EXPECT_EQ(ask(head + big).status, 200) << "the budget is free again";
 
     // One byte over the body limit is too large; the largest real call fits.
@@ -274,9 +278,11 @@ TEST_F(Capacity, BodiesInFlightShareOneBudget) {
 TEST_F(Capacity, ConnectionsStayBelowTheDescriptorLimit) {
     server.setDescriptorLimit(128, 128);
     start({"--workers", "2", "--request-timeout-ms", "1500"});
+    // Connections in the middle of their request (none waits for one, so none is closed to
+    // make room) up to the cap.
     std::vector<std::unique_ptr<RawHttp>> idle;
     for (int i = 0; i < 150; ++i)
-        idle.push_back(open());
+        idle.push_back(open("POST /datasnap/call/TServerMethods1.EchoString HTTP/1.1\r\n"));
     // Over the cap a new connection is told so at once instead of waiting unaccepted.
     auto late = open();
     const auto refused = late->answer(10s);
@@ -286,7 +292,7 @@ TEST_F(Capacity, ConnectionsStayBelowTheDescriptorLimit) {
               "Sunucu şu anda bağlantı sınırında; lütfen biraz sonra yeniden deneyin");
     EXPECT_LT(idleCpuTicks(server.pid()), 50) << "the accept loop does not spin";
 
-    // Connections that send no request are closed after the request time-out.
+    // Connections that send no whole request are closed after the request time-out.
     for (auto& c : idle)
         EXPECT_TRUE(c->closedByServer(10s));
     EXPECT_EQ(ask(echo).body, R"({"result":"x","out":[]})");

@@ -239,6 +239,7 @@ TEST(Limits, OneAddressCannotHoldEveryConnection) {
             ASSERT_EQ(held.back()->answer().value_or(HttpAnswer{}).status, 200);
         }
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // they count as idle now
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(ask(server, echo, address(40 + i)).status, 200) << i;
     EXPECT_TRUE(held.front()->closedByServer(std::chrono::seconds(5)));
