@@ -221,6 +221,37 @@ TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
               QStringLiteral("1|5.0"));
 }
 
+// A basket line opened for a change (a double click on it) shows its total with the line's
+// discount from the start: 786,06 less 12,5 % is 687,80, with 20 % VAT 825,36 a piece, and two
+// pieces make the same 1.650,72 as retyping the quantity gives.
+TEST_F(BasketTab, ALineOpenedForAChangeShowsItsDiscountedTotalFromTheStart) {
+    auto w = window();
+    addLine(server
+                .query(QStringLiteral("SELECT stokno FROM stoklar WHERE kdv = 20 AND "
+                                      "listefiyat >= 100 ORDER BY stokno LIMIT 1"))
+                .toInt(),
+            2, 786.06, 12.5);
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    Sepet& s = *w->sepet;
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    QStringList totals;
+    whenShown<catalogue::Tstokayarinti>([&](catalogue::Tstokayarinti* p) {
+        totals << p->geneltutar->text();
+        for (const char* n : {"1", "2"}) {
+            retype(p->adet, QString::fromLatin1(n));
+            totals << p->geneltutar->text();
+        }
+        p->ParcaliTus2->click();
+    });
+    platform::DataGrid* g = s.cxGrid3DBTableView1;
+    const QRect cell =
+        g->visualRect(g->gridModel()->index(0, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(totals.join(QStringLiteral(" | ")), QStringLiteral("1.650,72 | 825,36 | 1.650,72"));
+    EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
 TEST_F(BasketTab, TheItemAWindowWasOpenedForIsTheOneSentWhateverTheListHoldsBy) {
     auto w = window();
     search(*w, QStringLiteral("FREN"));
