@@ -237,6 +237,8 @@ void Tstokayarinti::done(int r) {
             }
             return;
         }
+        if (gonder && !gonder())
+            return;
     }
     // Read before the box loses the focus: it then puts its last valid number back.
     if (!kapandi_) {
