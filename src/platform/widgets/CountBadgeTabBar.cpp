@@ -122,6 +122,46 @@ void CountBadgeTabBar::tabLayoutChange() {
     update();
 }
 
+QFont CountBadgeTabBar::badgeFont() const {
+    QFont bf = font();
+    bf.setBold(true);
+    bf.setPixelSize(11);
+    return bf;
+}
+
+CountBadgeTabBar::TabParts CountBadgeTabBar::parts(int index) const {
+    TabParts t;
+    const QRect rect = placedRect(index);
+    if (rect.isEmpty())
+        return t;
+    QRect r = rect.adjusted(4, 5, -4, -5);
+    if (!tabIcon(index).isNull()) {
+        const QSize is = iconSize();
+        t.icon = QRect(r.left(), r.top() + (r.height() - is.height()) / 2, is.width(), is.height());
+        r.setLeft(t.icon.right() + 3);
+    }
+    t.caption = r;
+    const CountCaption cc = parseCountCaption(tabText(index));
+    if (cc.sayi > 0) {
+        const QFontMetrics fm(badgeFont());
+        t.badge = fm.boundingRect(QStringLiteral("(%1)").arg(cc.sayi)).adjusted(-4, -1, 4, 1);
+        t.badge.moveTopRight(rect.adjusted(2, 2, -2, -2).topRight());
+    }
+    return t;
+}
+
+QRect CountBadgeTabBar::iconRect(int index) const {
+    return parts(index).icon;
+}
+
+QRect CountBadgeTabBar::captionRect(int index) const {
+    return parts(index).caption;
+}
+
+QRect CountBadgeTabBar::badgeRect(int index) const {
+    return parts(index).badge;
+}
+
 void CountBadgeTabBar::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
@@ -138,7 +178,6 @@ void CountBadgeTabBar::paintEvent(QPaintEvent*) {
         opt.icon = QIcon();
         p.drawControl(QStyle::CE_TabBarTabShape, opt);
 
-        QRect r = opt.rect.adjusted(4, 5, -4, -5);
         const bool vertical = shape() == QTabBar::RoundedWest || shape() == QTabBar::RoundedEast ||
                               shape() == QTabBar::TriangularWest ||
                               shape() == QTabBar::TriangularEast;
@@ -154,35 +193,24 @@ void CountBadgeTabBar::paintEvent(QPaintEvent*) {
             continue;
         }
 
-        const QSize is = iconSize();
-        if (!icon.isNull()) {
-            const QRect ir(r.left(), r.top() + (r.height() - is.height()) / 2, is.width(),
-                           is.height());
-            icon.paint(&p, ir, Qt::AlignCenter,
+        const TabParts t = parts(i);
+        if (!t.icon.isNull()) {
+            icon.paint(&p, t.icon, Qt::AlignCenter,
                        (opt.state & QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled);
-            r.setLeft(ir.right() + 3);
         }
         const QPalette::ColorRole role = QPalette::WindowText;
         p.setPen(opt.palette.color(
             (opt.state & QStyle::State_Enabled) ? QPalette::Active : QPalette::Disabled, role));
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, cc.baslik);
+        p.drawText(t.caption, Qt::AlignCenter | Qt::TextWordWrap, cc.baslik);
 
-        if (cc.sayi > 0) {
-            const QString badge = QStringLiteral("(%1)").arg(cc.sayi);
-            QFont bf = font();
-            bf.setBold(true);
-            bf.setPixelSize(11);
-            p.setFont(bf);
-            const QRect area = opt.rect.adjusted(2, 2, -2, -2);
-            const QFontMetrics fm(bf);
-            QRect br = fm.boundingRect(badge).adjusted(-4, -1, 4, 1);
-            br.moveTopRight(area.topRight());
+        if (!t.badge.isNull()) {
+            p.setFont(badgeFont());
             QPainterPath pill;
-            pill.addRoundedRect(br, br.height() / 2.0, br.height() / 2.0);
+            pill.addRoundedRect(t.badge, t.badge.height() / 2.0, t.badge.height() / 2.0);
             p.setRenderHint(QPainter::Antialiasing);
             p.fillPath(pill, QColor(0xb8, 0x32, 0x32));
             p.setPen(QColor(255, 255, 255));
-            p.drawText(br, Qt::AlignCenter, badge);
+            p.drawText(t.badge, Qt::AlignCenter, QStringLiteral("(%1)").arg(cc.sayi));
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setFont(font());
         }

@@ -39,6 +39,15 @@ class CountBadgeTabBar : public QTabBar {
     int placedTabAt(const QPoint& pos) const;
     int rowCount() const;
 
+    // Where a tab along the top or the bottom draws its icon, its title and its count badge
+    // (in the bar); an empty rectangle for what it does not draw (a hidden tab, a tab without
+    // an icon, a count of 0 or less).
+    QRect iconRect(int index) const;
+    QRect captionRect(int index) const;
+    QRect badgeRect(int index) const;
+    // The badges' font: the bar's, bold, 11 pixels.
+    QFont badgeFont() const;
+
   protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
@@ -50,6 +59,10 @@ class CountBadgeTabBar : public QTabBar {
     void tabLayoutChange() override;
 
   private:
+    struct TabParts {
+        QRect icon, caption, badge;
+    };
+    TabParts parts(int index) const;
     int perRow() const;  // tabs that fit in one row of the available width (at least 1)
     int visibleCount() const;
     QSize extent_{110, 50};
