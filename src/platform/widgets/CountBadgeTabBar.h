@@ -2,6 +2,7 @@
 // count badge "(N)" in the tab's top-right corner. Other captions are drawn unchanged.
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -17,16 +18,18 @@ struct CountCaption {
 // without a "=" the title is the whole caption and the count 0.
 CountCaption parseCountCaption(const QString& caption);
 
-// The tabs keep one size and wrap onto as many rows as the width of the tab widget needs, so
-// every tab stays reachable on a narrow screen without scroll buttons. The bar lays the tabs
-// out, paints them and picks them by mouse itself; the toolkit's own one-row placement is
-// not used.
+// The tabs keep one height and the fixed width, wider only where a title (word-wrapped beside
+// the icon) and its badge need more, so that a badge never covers its title. They wrap onto as
+// many rows as the width of the tab widget needs, so every tab stays reachable on a narrow
+// screen without scroll buttons. The bar lays the tabs out, paints them and picks them by
+// mouse itself; the toolkit's own one-row placement is not used.
 class CountBadgeTabBar : public QTabBar {
     Q_OBJECT
   public:
     explicit CountBadgeTabBar(QWidget* parent = nullptr);
     void setTabExtent(const QSize& size) {
         extent_ = size;
+        widths_.clear();
         updateGeometry();
     }
 
@@ -63,9 +66,11 @@ class CountBadgeTabBar : public QTabBar {
         QRect icon, caption, badge;
     };
     TabParts parts(int index) const;
-    int perRow() const;  // tabs that fit in one row of the available width (at least 1)
-    int visibleCount() const;
+    TabParts partsIn(int index, const QRect& rect) const;
+    int availableWidth() const;
+    QList<QRect> placement() const;  // every tab's place; an empty rectangle for a hidden one
     QSize extent_{110, 50};
+    mutable QHash<QString, int> widths_;  // tab widths by icon, font and caption
     int hover_ = -1;
 };
 
