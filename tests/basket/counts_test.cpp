@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -130,4 +131,15 @@ TEST_F(BasketTab, TabCountsFollowEveryChangeThatMovesThem) {
     ASSERT_NE(w->benimbakiyesiparisler, nullptr);
     EXPECT_EQ(w->benimbakiyesiparisler->bakiyesepet.rowCount(), before[4]);
     EXPECT_EQ(before[4], 1);
+    // Every badge is drawn beside its tab's title, which stays whole.
+    const platform::CountBadgeTabBar* bar = w->sPageControl1->badgeBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        const QString title = platform::parseCountCaption(bar->tabText(i)).baslik;
+        SCOPED_TRACE(title.toStdString());
+        const QRect caption = bar->captionRect(i);
+        EXPECT_TRUE(caption.contains(
+            QFontMetrics(bar->font())
+                .boundingRect(caption, Qt::AlignCenter | Qt::TextWordWrap, title)));
+        EXPECT_FALSE(bar->badgeRect(i).intersects(caption));
+    }
 }
