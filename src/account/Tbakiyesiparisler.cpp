@@ -213,7 +213,8 @@ void Tbakiyesiparisler::B1Click() {
     });
     // Loaded again either way: after a refusal the list shows what the server holds now.
     BakiyeAlalim();
-    Q_UNUSED(tamam);
+    if (tamam)
+        emit bakiyeDegisti();
 }
 
 void Tbakiyesiparisler::B2Click() {
@@ -256,8 +257,10 @@ void Tbakiyesiparisler::B2Click() {
     });
     BakiyeAlalim();
     // Said only when the server made the change; a refusal has shown its reason.
-    if (tamam)
+    if (tamam) {
+        emit bakiyeDegisti();
         MesajKutusu(QStringLiteral("Bakiye Değiştirildi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
+    }
 }
 
 void Tbakiyesiparisler::F1Click() {
@@ -287,9 +290,11 @@ void Tbakiyesiparisler::F1Click() {
                                   *fiyat, *iskonto);
     });
     BakiyeAlalim();
-    if (tamam)
+    if (tamam) {
+        emit bakiyeDegisti();
         QMessageBox::information(this, QStringLiteral("Bilgi"),
                                  QStringLiteral("Fiyat Değiştirildi !"));
+    }
 }
 
 void Tbakiyesiparisler::Button2Click() {

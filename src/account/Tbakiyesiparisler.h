@@ -67,6 +67,8 @@ class Tbakiyesiparisler : public QDialog {
   signals:
     // A dialog of a change is about to be shown modally (tests answer it from here).
     void diyalogAcildi(QDialog* d);
+    // A change of a balance has been sent to the server.
+    void bakiyeDegisti();
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/TForm1.h"
+#include "common/BaglantiKur.h"
 #include "common/CagriKaliplari.h"
 #include "platform/BackgroundCall.h"
 #include "platform/ChunkedRead.h"
@@ -126,6 +127,29 @@ void AcilisAdimlari::SayilariYaz(TForm1& w, const platform::MemTable& t, int r) 
               platform::formatFloat(u"", t.toDouble(r, 4)) + QStringLiteral("=Bakiyeler"));
 }
 
+bool AcilisAdimlari::SayilariGetir(const remote::ServerConnection& ana,
+                                   std::unique_ptr<remote::TSonucBilgisi> kayit,
+                                   platform::MemTable& sayilar, bool mesajli) {
+    const auto oku = [&](remote::ServerConnection& c) {
+        remote::TServerMethods1Client proxy(&c);
+        sayilar.copyFrom(proxy.BalonGetir(std::move(kayit)));
+    };
+    if (mesajli)
+        return common::klondaCagir(ana, oku);
+    const std::unique_ptr<remote::ServerConnection> klon = ana.clone();
+    if (!common::BaglantiKur(*klon, false))
+        return false;
+    bool alindi = false;
+    try {
+        oku(*klon);
+        alindi = true;
+    } catch (const std::exception&) {
+        // The counts stay as they are; the next change fetches them again.
+    }
+    klon->close();
+    return alindi;
+}
+
 void AcilisAdimlari::BalonYaz(const remote::ServerConnection& ana,
                               const QPointer<TForm1>& pencere) {
     std::unique_ptr<remote::TSonucBilgisi> kayit;
@@ -133,11 +157,7 @@ void AcilisAdimlari::BalonYaz(const remote::ServerConnection& ana,
     if (!kayit)
         return;
     platform::MemTable sayilar;
-    const bool cagrildi = common::klondaCagir(ana, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        sayilar.copyFrom(proxy.BalonGetir(std::move(kayit)));
-    });
-    if (!cagrildi)
+    if (!SayilariGetir(ana, std::move(kayit), sayilar, true))
         return;
     for (int r = 0; r < sayilar.rowCount(); ++r)
         pencerede(pencere, [&](TForm1& w) { SayilariYaz(w, sayilar, r); });

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 
 #include "remote/ServerConnection.h"
+#include "remote/baglantiu.h"
 
 namespace kv::platform {
 class MemTable;
@@ -30,6 +32,12 @@ struct AcilisAdimlari {
 
     // The five count captions of a tab count row into the window's tabs (UI thread).
     static void SayilariYaz(TForm1& pencere, const platform::MemTable& satir, int row);
+    // The tab count row of the record's account into `sayilar`, on a clone of `ana`; false
+    // when it could not be read. With `mesajli` a failure is said as any call's; without, it
+    // is not (the captions then keep what they show).
+    static bool SayilariGetir(const remote::ServerConnection& ana,
+                              std::unique_ptr<remote::TSonucBilgisi> kayit,
+                              platform::MemTable& sayilar, bool mesajli);
     // The banner's bytes when `size` of them arrived in chunks of 1024 from `akis`; empty when
     // fewer or more arrived.
     static QByteArray BannerBaytlari(const QByteArray& akis, qint64 size);

@@ -33,6 +33,16 @@ std::optional<Degerler> oku(const Tstokayarinti& p) {
     return Degerler{*p.miktar(), *p.fiyat(), *p.indirim()};
 }
 
+// Why the server did not take a basket line, by the answer of SepetEkle or SepetGuncelle
+// (1 is a line taken).
+QString reddedilmeNedeni(qint32 sonuc) {
+    if (sonuc == 0)
+        return QStringLiteral("Ürün ya da cari bulunamadı");
+    if (sonuc == -1)
+        return QStringLiteral("Fiyat, indirim ya da miktar kabul edilmedi");
+    return QStringLiteral("Sunucu satırı kabul etmedi (cevap %1)").arg(sonuc);
+}
+
 }  // namespace
 
 SepetIslemleri::SepetIslemleri(Baglam baglam, QObject* parent)
@@ -98,10 +108,12 @@ void SepetIslemleri::SatirAc(Kaynak kaynak, const platform::MemTable& tablo, int
             break;
     }
     const Kalem kalem = listedenKalem(tablo, row);
+    p.gonder = [this, &p, &kalem] { return SepeteEkle(p, kalem); };
     emit pencereAcildi(&p);
     if (p.exec() != QDialog::Accepted)
         return;
-    SepeteEkle(p, kalem);
+    b_.sepet->SepetYenile();
+    emit sepetDegisti();
 }
 
 void SepetIslemleri::SatirDuzenle(int sepetRow) {
@@ -112,36 +124,64 @@ void SepetIslemleri::SatirDuzenle(int sepetRow) {
     hazirla(p);
     p.sepettenDoldur(sepet, sepetRow);
     const Kalem kalem = sepettenKalem(sepet, sepetRow);
+    bool gonderildi = false;
+    p.gonder = [this, &p, &kalem, &gonderildi] {
+        gonderildi = true;
+        return SatirGuncelle(p, kalem);
+    };
     emit pencereAcildi(&p);
-    if (p.exec() != QDialog::Accepted)
-        return;
-    SatirGuncelle(p, kalem);
-    b_.sepet->SepetYenile();
-}
-
-void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const Kalem& k) {
-    const std::optional<Degerler> d = oku(p);
-    if (!d)
-        return;
-    qint32 sonuc = 0;
-    common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        sonuc = proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), k.stokno, k.barkod, k.adi,
-                                d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
-                                b_.sbilgi->Sirano(), k.kampanyali);
-    });
-    if (sonuc == 1)
+    const bool alindi = p.exec() == QDialog::Accepted;
+    // Whatever the server answered, the basket shows what it holds now (a refused line may
+    // have been deleted meanwhile).
+    if (gonderildi)
         b_.sepet->SepetYenile();
+    if (alindi)
+        emit sepetDegisti();
 }
 
-void SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, const Kalem& k) {
+bool SepetIslemleri::satirGonder(const std::function<qint32(remote::ServerConnection&)>& cagri) {
+    qint32 sonuc = 0;
+    QString hata;
+    const bool cagrildi = common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
+        try {
+            sonuc = cagri(c);
+        } catch (const std::exception& e) {
+            // The server's own words (an account closed, a session refused, a broken call).
+            hata = QString::fromUtf8(e.what());
+            if (hata.isEmpty())
+                hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
+        }
+    });
+    if (!cagrildi)
+        return false;  // the connection message has been shown
+    if (hata.isEmpty() && sonuc == 1)
+        return true;
+    MesajKutusu(hata.isEmpty() ? reddedilmeNedeni(sonuc) : hata, MesajTuru::Hata, QMessageBox::Ok,
+                2);
+    return false;
+}
+
+bool SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const Kalem& k) {
     const std::optional<Degerler> d = oku(p);
     if (!d)
-        return;
-    common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
+        return false;
+    return satirGonder([&](remote::ServerConnection& c) {
         remote::TServerMethods1Client proxy(&c);
-        proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, k.barkod, k.adi, d->miktar,
-                            std::round(k.kdv), d->fiyat, d->indirim, b_.sbilgi->Sirano(), k.sirano);
+        return proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), k.stokno, k.barkod, k.adi,
+                               d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
+                               b_.sbilgi->Sirano(), k.kampanyali);
+    });
+}
+
+bool SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, const Kalem& k) {
+    const std::optional<Degerler> d = oku(p);
+    if (!d)
+        return false;
+    return satirGonder([&](remote::ServerConnection& c) {
+        remote::TServerMethods1Client proxy(&c);
+        return proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, k.barkod, k.adi,
+                                   d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
+                                   b_.sbilgi->Sirano(), k.sirano);
     });
 }
 

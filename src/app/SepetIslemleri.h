@@ -45,6 +45,8 @@ class SepetIslemleri : public QObject {
   signals:
     // The stock item window is filled and about to be shown (for tests and tools).
     void pencereAcildi(catalogue::Tstokayarinti* pencere);
+    // The server has taken a new or changed basket line.
+    void sepetDegisti();
 
   private:
     // The item or basket line a window was opened for, read when it opens: what is sent when
@@ -60,8 +62,11 @@ class SepetIslemleri : public QObject {
     static Kalem listedenKalem(const platform::MemTable& tablo, int row);
     static Kalem sepettenKalem(const platform::MemTable& sepet, int row);
     void hazirla(catalogue::Tstokayarinti& p) const;
-    void SepeteEkle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
-    void SatirGuncelle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
+    // Send the line while its window is open; true when the server took it. Otherwise one
+    // error box has said why and the window stays open.
+    bool SepeteEkle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
+    bool SatirGuncelle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
+    bool satirGonder(const std::function<qint32(remote::ServerConnection&)>& cagri);
 
     Baglam b_;
 };

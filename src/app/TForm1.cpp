@@ -376,6 +376,9 @@ void TForm1::buildBasket() {
     connect(kampanyaliStoklar, &catalogue::HazirStokListesi::acIstendi, this,
             [this](int r) { sepetIslemleri->Ac(K::Kampanyali, kampanyaliStoklar->tablo, r); });
     connect(sepet, &basket::Sepet::satirDegistir, sepetIslemleri, &SepetIslemleri::SatirDuzenle);
+    // Lines and orders move the basket's and the balances' counts.
+    connect(sepet, &basket::Sepet::degisti, this, &TForm1::SayilariYenile);
+    connect(sepetIslemleri, &SepetIslemleri::sepetDegisti, this, &TForm1::SayilariYenile);
     connect(stokListesi, &catalogue::StokListesi::siparisleriGosterIstendi, this,
             &TForm1::StokSiparisleriAc);
 }
@@ -398,14 +401,34 @@ void TForm1::musteritusClick() {
     sepet->SepetYenile();
     stokListesi->Bosalt();
     // The tab counts are the chosen customer's now too.
-    QPointer<TForm1> pencere(this);
-    std::shared_ptr<const remote::ServerConnection> ana = bagc_->clone();
-    platform::runInBackground(
-        this, [pencere, ana] { AcilisAdimlari::BalonYaz(*ana, pencere); }, [] {});
+    SayilariYenile();
 }
 
 void TForm1::BakiyelerAc() {
     account::Tbakiyesiparisler::Ac(this, *bagc_, sbilgi_);
+    // A balance may have been changed in the window.
+    SayilariYenile();
+}
+
+void TForm1::SayilariYenile() {
+    const int no = ++sayiYenilemeNo_;
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(sbilgi_.kopya());
+    std::shared_ptr<const remote::ServerConnection> ana = bagc_->clone();
+    auto sayilar = std::make_shared<platform::MemTable>();
+    auto alindi = std::make_shared<bool>(false);
+    platform::runInBackground(
+        this,
+        [kayit, ana, sayilar, alindi] {
+            *alindi = AcilisAdimlari::SayilariGetir(
+                *ana, std::make_unique<remote::TSonucBilgisi>(*kayit), *sayilar, false);
+        },
+        [this, no, sayilar, alindi] {
+            if (no != sayiYenilemeNo_)
+                return;  // overtaken: the latest fetch writes
+            for (int r = 0; *alindi && r < sayilar->rowCount(); ++r)
+                AcilisAdimlari::SayilariYaz(*this, *sayilar, r);
+            emit sayilarYenilendi();
+        });
 }
 
 void TForm1::sTabbakiyelerShow() {
@@ -414,6 +437,7 @@ void TForm1::sTabbakiyelerShow() {
                                              account::Tbakiyesiparisler::Yer::Sekme, sTabbakiyeler);
     w->setWindowFlags(Qt::Widget);
     w->Button1->hide();
+    connect(w, &account::Tbakiyesiparisler::bakiyeDegisti, this, &TForm1::SayilariYenile);
     sTabbakiyeler->layout()->addWidget(w);
     benimbakiyesiparisler = w;
     w->show();

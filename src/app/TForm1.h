@@ -93,6 +93,10 @@ class TForm1 : public QMainWindow {
     void musteritusClick();
     // "Sipariş Bakiyeleriniz": the account's open balances modally.
     void BakiyelerAc();
+    // The tab counts fetched again in the background, after a change that moves them (a
+    // basket line, an order, a balance, another customer chosen). Only the latest of
+    // overlapping fetches writes the captions; a fetch that fails leaves them as they are.
+    void SayilariYenile();
     // The tab "Bakiyeler": the balances window is built and loaded each time the tab is shown
     // and freed when another tab is.
     void sTabbakiyelerShow();
@@ -144,6 +148,10 @@ class TForm1 : public QMainWindow {
     communication::Duyurular* duyurular = nullptr;
     communication::Dosyalar* dosyalar = nullptr;
 
+  signals:
+    // The latest count fetch has ended (its captions written when it could be read).
+    void sayilarYenilendi();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -169,6 +177,7 @@ class TForm1 : public QMainWindow {
     // and never after a "yes".
     bool kapatmaSoruluyor_ = false;
     bool reklamBekliyor_ = false;
+    int sayiYenilemeNo_ = 0;  // count fetches started
 };
 
 }  // namespace kv::app

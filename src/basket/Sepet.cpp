@@ -14,6 +14,7 @@
 
 #include "basket/TONAYSIP.h"
 #include "basket/TeslimKargo.h"
+#include "common/BaglantiKur.h"
 #include "common/CagriKaliplari.h"
 #include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
@@ -223,7 +224,15 @@ void Sepet::KullaniciTipiUygula(int tip) {
 }
 
 void Sepet::SepetYenile() {
-    const bool tamam = common::klondaCagir(*b_.bagc, [this](remote::ServerConnection& klon) {
+    yenile(true);
+}
+
+bool Sepet::SepetiSessizYenile() {
+    return yenile(false);
+}
+
+bool Sepet::yenile(bool mesajli) {
+    const auto oku = [this](remote::ServerConnection& klon) {
         remote::TServerMethods1Client proxy(&klon);
         const platform::MemTable& sonuc = proxy.SepetVer(b_.sbilgi->CARINO());
         cxGrid3DBTableView1->gridModel()->detach();
@@ -232,9 +241,26 @@ void Sepet::SepetYenile() {
         common::ParaBicimi(sepet);
         sepet.enableControls();
         cxGrid3DBTableView1->gridModel()->attach();
-    });
+    };
+    bool tamam = false;
+    if (mesajli) {
+        tamam = common::klondaCagir(*b_.bagc, oku);
+    } else {
+        const std::unique_ptr<remote::ServerConnection> klon = b_.bagc->clone();
+        if (common::BaglantiKur(*klon, false)) {
+            try {
+                oku(*klon);
+                tamam = true;
+            } catch (const std::exception&) {
+                // Said by whoever asked for the quiet reload; the table stays as it was.
+            }
+            klon->close();
+        }
+        if (!tamam)
+            cxGrid3DBTableView1->gridModel()->attach();
+    }
     if (!tamam)
-        return;
+        return false;
     if (b_.sekmeler) {
         const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
         if (i >= 0)
@@ -243,6 +269,7 @@ void Sepet::SepetYenile() {
     }
     ToplamlariYaz();
     KolonBoyutla();
+    return true;
 }
 
 void Sepet::ToplamlariYaz() {
@@ -326,6 +353,7 @@ void Sepet::SatirSil() {
     if (!tamam)
         return;
     SepetYenile();
+    emit degisti();
     MesajKutusu(QStringLiteral("Satır silindi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
 }
 
@@ -344,6 +372,7 @@ void Sepet::HepsiniSil() {
     if (!tamam)
         return;
     SepetYenile();
+    emit degisti();
 }
 
 void Sepet::ExcelKaydet() {
@@ -386,42 +415,58 @@ void Sepet::Button1Click() {
                                               aciklamagir->toPlainText()}));
     if (onay.exec() != QDialog::Accepted)
         return;
+    // One message for each outcome; the basket and the note stay unless the order went.
+    const QString gonderilemedi = QStringLiteral("Sipariş Göndermede Hata");
     QString hata;
-    if (SiparisGonder(firma, tur, teslim, &hata)) {
-        MesajKutusu(QStringLiteral("Siparişiniz Gönderildi !"), MesajTuru::Bilgi, QMessageBox::Ok,
-                    2);
-        SepetYenile();
-        aciklamagir->clear();
-    } else if (!hata.isEmpty()) {
-        // The call broke off (server error, time-out): the order may or may not be stored, so
-        // one message and the basket as the server now has it.
-        MesajKutusu(QStringLiteral("Sipariş Göndermede Hata\n") + hata, MesajTuru::Hata,
-                    QMessageBox::Ok, 2);
-        SepetYenile();
-    } else {
-        MesajKutusu(QStringLiteral("Sipariş Göndermede Hata"), MesajTuru::Hata, QMessageBox::Ok, 2);
+    switch (SiparisGonder(firma, tur, teslim, hata)) {
+        case Gonderim::Kaydedildi:
+            MesajKutusu(QStringLiteral("Siparişiniz Gönderildi !"), MesajTuru::Bilgi,
+                        QMessageBox::Ok, 2);
+            SepetYenile();
+            aciklamagir->clear();
+            emit degisti();
+            break;
+        case Gonderim::Reddedildi:
+            MesajKutusu(gonderilemedi, MesajTuru::Hata, QMessageBox::Ok, 2);
+            break;
+        case Gonderim::Baglanamadi:
+            MesajKutusu(gonderilemedi + QLatin1Char('\n') + hata, MesajTuru::Hata, QMessageBox::Ok,
+                        2);
+            break;
+        case Gonderim::Kesildi:
+            // The order may or may not be stored: the basket as the server now has it, when it
+            // can be read (without a second message when it cannot).
+            MesajKutusu(gonderilemedi + QLatin1Char('\n') + hata, MesajTuru::Hata, QMessageBox::Ok,
+                        2);
+            SepetiSessizYenile();
+            emit degisti();
+            break;
     }
 }
 
-bool Sepet::SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString* hata) {
+Sepet::Gonderim Sepet::SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString& hata) {
     auto kayit = b_.sbilgi->kopya();
     const qint32 carino = kayit->CARINO();
     const qint32 veren = kayit->Sirano();
+    remote::ServerConnection& ana = *b_.bagc;
+    if (!common::BaglantiKur(ana, false)) {
+        hata = QString::fromUtf8(common::kBaglantiKurulamiyor);
+        return Gonderim::Baglanamadi;
+    }
     bool sonuc = false;
-    common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        try {
-            sonuc = proxy.SiparisKaydet(std::move(kayit), carino, teslim, kargoTuru,
-                                        aciklamagir->toPlainText(), veren, kargoFirma);
-        } catch (const std::exception& e) {
-            if (!hata)
-                throw;
-            *hata = QString::fromUtf8(e.what());
-            if (hata->isEmpty())
-                *hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
-        }
-    });
-    return sonuc;
+    try {
+        remote::TServerMethods1Client proxy(&ana);
+        sonuc = proxy.SiparisKaydet(std::move(kayit), carino, teslim, kargoTuru,
+                                    aciklamagir->toPlainText(), veren, kargoFirma);
+    } catch (const std::exception& e) {
+        ana.close();
+        hata = QString::fromUtf8(e.what());
+        if (hata.isEmpty())
+            hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
+        return Gonderim::Kesildi;
+    }
+    ana.close();
+    return sonuc ? Gonderim::Kaydedildi : Gonderim::Reddedildi;
 }
 
 }  // namespace kv::basket

@@ -36,6 +36,9 @@ class Sepet : public QWidget {
 
     // Reloads the basket from the server (on a clone of the main connection) and the totals.
     void SepetYenile();
+    // The same without a message of its own: false (the table as it was) when the basket
+    // could not be read.
+    bool SepetiSessizYenile();
     // Totals of the selected lines into the five labels, the VAT by each line's own rate.
     void ToplamlariYaz();
     // The tab has come to the front: reload, then the delivery and cargo lists.
@@ -54,9 +57,12 @@ class Sepet : public QWidget {
     void HepsiniSil();
     void ExcelKaydet();
     void Button1Click();
-    // True when the server stored the order. When the call itself fails (server error,
-    // time-out) and `hata` is given, its text goes there instead of the error report.
-    bool SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString* hata = nullptr);
+    // How sending the order ended: stored, refused by the server (nothing stored), the
+    // connection could not be opened (nothing sent), or the call broke off (the server's
+    // words or the transport's failure; the order may or may not be stored).
+    enum class Gonderim { Kaydedildi, Reddedildi, Baglanamadi, Kesildi };
+    // Sends the order without a message of its own; `hata` gets the reason of the last two.
+    Gonderim SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString& hata);
 
     platform::MemTable sepet;
     platform::DataGrid* cxGrid3DBTableView1;
@@ -77,11 +83,15 @@ class Sepet : public QWidget {
   signals:
     // The change flow: the stock item window for this table row of the basket.
     void satirDegistir(int row);
+    // The server's basket has changed from here (a line or all deleted, an order sent), or
+    // may have (an order whose call broke off).
+    void degisti();
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
 
   private:
+    bool yenile(bool mesajli);
     void kolonlariKur();
     QWidget* altPanel();
     void degistir();

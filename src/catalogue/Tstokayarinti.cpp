@@ -14,8 +14,8 @@
 
 #include "catalogue/TAsyncResim.h"
 #include "common/MesajKutusu.h"
-#include "money/ParaKurallari.h"
 #include "common/Tablolar.h"
+#include "money/ParaKurallari.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/WindowPlacement.h"
@@ -212,7 +212,8 @@ void Tstokayarinti::sepettenDoldur(const platform::MemTable& t, int row) {
     kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETBIRIMFIYAT"), kdvoran));
     indoran->setValue(AlanSayi(t, row, u"INDIRIMORANI1"));
     indtutar->setValue(AlanSayi(t, row, u"NETBIRIMFIYAT"));
-    kdvlifiyat = KdvDahil(AlanSayi(t, row, u"BIRIMFIYAT"), kdvoran);
+    // The first total is the line's own: its net price (after the discount) with VAT.
+    kdvlifiyat = KdvDahil(AlanSayi(t, row, u"NETBIRIMFIYAT"), kdvoran);
     const QSignalBlocker sessiz(adet);
     adet->setValue(int(std::trunc(AlanSayi(t, row, u"MIKTAR"))));
 }
@@ -236,6 +237,8 @@ void Tstokayarinti::done(int r) {
             }
             return;
         }
+        if (gonder && !gonder())
+            return;
     }
     // Read before the box loses the focus: it then puts its last valid number back.
     if (!kapandi_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 #include "platform/MemTable.h"
@@ -51,6 +52,9 @@ class Tstokayarinti : public QDialog {
     // Closing with OK needs a quantity, a unit price and a discount rate that can be read;
     // otherwise the window says which one it cannot read and stays open.
     void done(int r) override;
+    // Set by the opener: sends the line when OK is chosen and the boxes can be read. False
+    // keeps the window open with what was typed (the send has said why it did not go through).
+    std::function<bool()> gonder;
     // The unit price and the discount rate; nothing when the box's text is not a number.
     std::optional<double> fiyat() const;
     std::optional<double> indirim() const;

@@ -23,8 +23,7 @@ bool BaglantiKur(remote::ServerConnection& baglanti, bool mesaj,
         }
     }
     if (!baglanti.isOpen() && mesaj) {
-        MesajKutusu(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
-                    MesajTuru::Hata, QMessageBox::Ok, 2);
+        MesajKutusu(QString::fromUtf8(kBaglantiKurulamiyor), MesajTuru::Hata, QMessageBox::Ok, 2);
     }
     return baglanti.isOpen();
 }

@@ -15,6 +15,10 @@ namespace kv::common {
 bool BaglantiKur(remote::ServerConnection& baglanti, bool mesaj,
                  const std::function<void(int)>& basarisizlikta = {});
 
+// The connection message.
+inline constexpr const char* kBaglantiKurulamiyor =
+    "Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!";
+
 inline constexpr int kBaglantiDenemeSayisi = 11;
 inline constexpr int kBaglantiBeklemeMs = 500;
 

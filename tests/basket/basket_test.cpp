@@ -34,123 +34,13 @@
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
 
+#include "BasketFixture.h"
+
 using namespace kv;
 using basket::Sepet;
 using test::whenShown;
 
-namespace {
-
-class BasketTab : public test::ServerTest {
-  protected:
-    std::unique_ptr<app::TForm1> window(int kind = 0) {
-        auto w = std::make_unique<app::TForm1>();
-        w->bagc().setHostName(server.host());
-        w->bagc().setPort(QString::number(server.port()));
-        test::signIn(w->bagc(), test::dealerAccountWorkstation(kind));
-        w->sbilgi().setCARINO(test::kDealerAccount);
-        w->sbilgi().setSirano(
-            server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi='DEMO'"))
-                .toInt());
-        w->sbilgi().setADI(QStringLiteral("DEMO"));
-        w->sbilgi().setCariAdi(QStringLiteral("Demo Otomotiv Ltd. Şti."));
-        w->sbilgi().setMusteriTipi(kind);
-        w->KullaniciTipiUygula();
-        w->resize(1344, 800);
-        w->show();
-        return w;
-    }
-    // Adds a line straight through the server, as the account's representative would in
-    // another window: with the price and discount given (the VAT rate is the item's).
-    void addLine(int stokno, double miktar, double fiyat, double indirim, int kdv = 20) {
-        remote::ServerConnection c;
-        c.setHostName(server.host());
-        c.setPort(QString::number(server.port()));
-        test::signIn(c, test::kRep1Workstation);
-        remote::TServerMethods1Client p(&c);
-        auto kayit = std::make_unique<remote::TSonucBilgisi>();
-        kayit->setCARINO(1001);
-        ASSERT_EQ(p.SepetEkle(std::move(kayit), 1001, stokno, QStringLiteral("B%1").arg(stokno),
-                              QStringLiteral("Parça"), miktar, kdv, fiyat, indirim, 0, 0),
-                  1);
-    }
-    int item(int n) const {
-        return server
-            .query(QStringLiteral("SELECT stokno FROM stoklar ORDER BY stokno LIMIT 1 OFFSET %1")
-                       .arg(n))
-            .toInt();
-    }
-    static QString caption(app::TForm1& w) {
-        return w.sPageControl1->tabText(w.sPageControl1->indexOf(w.ssepet));
-    }
-    static QString totals(Sepet& s) {
-        return QStringList{s.aratoplaml->text(), s.indiriml->text(), s.nettutarl->text(),
-                           s.vergil->text(), s.geneltoplaml->text()}
-            .join(QLatin1Char(' '));
-    }
-    void search(app::TForm1& w, const QString& text) {
-        bool done = false;
-        QObject::connect(w.stokListesi, &catalogue::StokListesi::aramaBitti, [&] { done = true; });
-        w.araedit->setText(text);
-        w.stokListesi->AramaBaslat();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-    }
-    // Opens the stock list's row through the popup entry; `fill` works in the window, which
-    // is then confirmed.
-    void openAndConfirm(app::TForm1& w, int row,
-                        std::function<void(catalogue::Tstokayarinti*)> fill) {
-        auto* g = w.stokListesi->cxGrid1DBTableView1;
-        g->setCurrentIndex(
-            g->model()->index(row, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
-        auto c = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
-                                  [fill](catalogue::Tstokayarinti* p) {
-                                      QTimer::singleShot(0, p, [p, fill] {
-                                          fill(p);
-                                          p->ParcaliTus1->click();
-                                      });
-                                  });
-        w.stokListesi->S1->trigger();
-        QObject::disconnect(c);
-    }
-
-    // Opens the stock list's row, lets `fill` work in the window and presses "Sipariş ekle";
-    // when the window is still open after that, runs `open` in it and presses "Vazgeç".
-    // Tells whether it stayed open.
-    bool openAndTry(app::TForm1& w, int row, std::function<void(catalogue::Tstokayarinti*)> fill,
-                    std::function<void(catalogue::Tstokayarinti*)> open = {}) {
-        auto* g = w.stokListesi->cxGrid1DBTableView1;
-        g->setCurrentIndex(
-            g->model()->index(row, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
-        bool stayed = false;
-        auto c = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
-                                  [&](catalogue::Tstokayarinti* p) {
-                                      QTimer::singleShot(0, p, [p, fill, open, &stayed] {
-                                          fill(p);
-                                          p->ParcaliTus1->click();
-                                          stayed = p->isVisible();
-                                          if (!stayed)
-                                              return;
-                                          if (open)
-                                              open(p);
-                                          p->ParcaliTus2->click();
-                                      });
-                                  });
-        w.stokListesi->S1->trigger();
-        QObject::disconnect(c);
-        return stayed;
-    }
-    static void retype(QWidget* box, const QString& text) {
-        box->setFocus();
-        if (auto* e = qobject_cast<QLineEdit*>(box))
-            e->clear();
-        else if (auto* sb = qobject_cast<QAbstractSpinBox*>(box))
-            sb->clear();
-        QTest::keyClicks(box, text);
-    }
-
-    test::DialogWatcher watcher{QStringLiteral("Evet")};
-};
-
-}  // namespace
+using test::BasketTab;
 
 TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     auto w = window();
@@ -219,6 +109,37 @@ TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
     EXPECT_EQ(s.sepet.toDouble(0, miktar), 5);
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*), sum(miktar) FROM sepet")),
               QStringLiteral("1|5.0"));
+}
+
+// A basket line opened for a change (a double click on it) shows its total with the line's
+// discount from the start: 786,06 less 12,5 % is 687,80, with 20 % VAT 825,36 a piece, and two
+// pieces make the same 1.650,72 as retyping the quantity gives.
+TEST_F(BasketTab, ALineOpenedForAChangeShowsItsDiscountedTotalFromTheStart) {
+    auto w = window();
+    addLine(server
+                .query(QStringLiteral("SELECT stokno FROM stoklar WHERE kdv = 20 AND "
+                                      "listefiyat >= 100 ORDER BY stokno LIMIT 1"))
+                .toInt(),
+            2, 786.06, 12.5);
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    Sepet& s = *w->sepet;
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    QStringList totals;
+    whenShown<catalogue::Tstokayarinti>([&](catalogue::Tstokayarinti* p) {
+        totals << p->geneltutar->text();
+        for (const char* n : {"1", "2"}) {
+            retype(p->adet, QString::fromLatin1(n));
+            totals << p->geneltutar->text();
+        }
+        p->ParcaliTus2->click();
+    });
+    platform::DataGrid* g = s.cxGrid3DBTableView1;
+    const QRect cell =
+        g->visualRect(g->gridModel()->index(0, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(totals.join(QStringLiteral(" | ")), QStringLiteral("1.650,72 | 825,36 | 1.650,72"));
+    EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
 TEST_F(BasketTab, TheItemAWindowWasOpenedForIsTheOneSentWhateverTheListHoldsBy) {

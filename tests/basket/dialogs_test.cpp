@@ -143,8 +143,8 @@ TEST(StockItemWindow, OpenersFillTheBoxesFromTheirRows) {
     w.sepettenDoldur(sepet, 0);
     EXPECT_EQ(w.adet->value(), 4);
     EXPECT_EQ(w.kdvdahiltutar->text(), QStringLiteral("108,00"));
-    w.show();  // undiscounted VAT-inclusive price until the first change
-    EXPECT_EQ(w.geneltutar->text(), QStringLiteral("480,00"));
+    w.show();  // the discounted price with VAT, from the start
+    EXPECT_EQ(w.geneltutar->text(), QStringLiteral("432,00"));
     QTest::keyClick(w.adet, Qt::Key_Up);
     EXPECT_EQ(w.geneltutar->text(), QStringLiteral("540,00"));
 }

@@ -2,6 +2,7 @@
 // count badge "(N)" in the tab's top-right corner. Other captions are drawn unchanged.
 #pragma once
 
+#include <QHash>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -17,16 +18,18 @@ struct CountCaption {
 // without a "=" the title is the whole caption and the count 0.
 CountCaption parseCountCaption(const QString& caption);
 
-// The tabs keep one size and wrap onto as many rows as the width of the tab widget needs, so
-// every tab stays reachable on a narrow screen without scroll buttons. The bar lays the tabs
-// out, paints them and picks them by mouse itself; the toolkit's own one-row placement is
-// not used.
+// The tabs keep one height and the fixed width, wider only where a title (word-wrapped beside
+// the icon) and its badge need more, so that a badge never covers its title. They wrap onto as
+// many rows as the width of the tab widget needs, so every tab stays reachable on a narrow
+// screen without scroll buttons. The bar lays the tabs out, paints them and picks them by
+// mouse itself; the toolkit's own one-row placement is not used.
 class CountBadgeTabBar : public QTabBar {
     Q_OBJECT
   public:
     explicit CountBadgeTabBar(QWidget* parent = nullptr);
     void setTabExtent(const QSize& size) {
         extent_ = size;
+        widths_.clear();
         updateGeometry();
     }
 
@@ -39,6 +42,15 @@ class CountBadgeTabBar : public QTabBar {
     int placedTabAt(const QPoint& pos) const;
     int rowCount() const;
 
+    // Where a tab along the top or the bottom draws its icon, its title and its count badge
+    // (in the bar); an empty rectangle for what it does not draw (a hidden tab, a tab without
+    // an icon, a count of 0 or less).
+    QRect iconRect(int index) const;
+    QRect captionRect(int index) const;
+    QRect badgeRect(int index) const;
+    // The badges' font: the bar's, bold, 11 pixels.
+    QFont badgeFont() const;
+
   protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
@@ -50,9 +62,15 @@ class CountBadgeTabBar : public QTabBar {
     void tabLayoutChange() override;
 
   private:
-    int perRow() const;  // tabs that fit in one row of the available width (at least 1)
-    int visibleCount() const;
+    struct TabParts {
+        QRect icon, caption, badge;
+    };
+    TabParts parts(int index) const;
+    TabParts partsIn(int index, const QRect& rect) const;
+    int availableWidth() const;
+    QList<QRect> placement() const;  // every tab's place; an empty rectangle for a hidden one
     QSize extent_{110, 50};
+    mutable QHash<QString, int> widths_;  // tab widths by icon, font and caption
     int hover_ = -1;
 };
 
