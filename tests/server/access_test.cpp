@@ -215,8 +215,9 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
             EXPECT_EQ(a.status, 403) << a.body;
             EXPECT_EQ(a.message(), "Bu cari hesap adına işlem yapma yetkiniz yok");
         }
-        if (!c.forged.empty())
+        if (!c.forged.empty()) {
             EXPECT_EQ(call(server, c.method, c.forged, demo).status, 403);
+        }
     }
     EXPECT_EQ(accountData(server), before);
 

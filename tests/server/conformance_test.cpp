@@ -380,8 +380,9 @@ TEST_F(Conformance, CallsAgainstTheCatalogueRulesAreRefused) {
         }
 
         // No session: only the open methods answer.
-        if (!kOpen.count(m.name))
+        if (!kOpen.count(m.name)) {
             EXPECT_EQ(call(m.name, joined(params), std::string()).status, 401);
+        }
     }
 }
 
