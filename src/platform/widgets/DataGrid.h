@@ -2,8 +2,10 @@
 // described once (field, caption, visibility, offered in the chooser, width weight, how the
 // value is shown). It adds what every list of the program uses: filter buttons in the header,
 // a footer with counts and sums, a column chooser, incremental search, best fit, widths by
-// weight, wrapped headers and cells, picture and check-box cells, cells drawn by their owner,
-// and the grid palettes. No widget per row and one row height: fluid with 100 000 rows.
+// weight that never cut a caption, a number or a date (the grid scrolls sideways instead),
+// wrapped headers and cells, picture and check-box cells, cells drawn by their owner, a line
+// for an empty grid, and the grid palettes. No widget per row and one row height: fluid with
+// 100 000 rows.
 //
 // Rows: the grid may show a filtered subset of the table. Everything that names a row to the
 // outside (tableRow, currentTableRow, selectedTableRows, rowDoubleClicked, the row given to a
