@@ -1,7 +1,9 @@
 #include "account/CariEkstre.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -88,6 +90,7 @@ void CariEkstre::kolonlariKur() {
     };
     for (GridColumn& c : cols)
         c.wordWrap = false;
+    cols[3].whole = true;  // a document number cut short names no document
     const QString para = QString::fromLatin1(common::kParaBicimi);
     const int borc = 4, alacak = 5;
     cols[borc].summary = {GridSummary::Kind::Sum, para, {}};
@@ -115,6 +118,18 @@ bool CariEkstre::eventFilter(QObject* o, QEvent* e) {
         cxGridDBTableView4->isEnabled())
         KolonBoyutla();
     return QWidget::eventFilter(o, e);
+}
+
+// On a low screen the chart gives up height so the grid keeps its header, six rows and its
+// footer in view.
+void CariEkstre::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    constexpr int kGrafikEnFazla = 170, kGrafikEnAz = 120, kSatirlar = 6;
+    platform::DataGrid* g = cxGridDBTableView4;
+    const int grid = g->horizontalHeader()->height() +
+                     kSatirlar * g->verticalHeader()->defaultSectionSize() + g->footerHeight() +
+                     g->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * g->frameWidth();
+    grafik->setFixedHeight(qBound(kGrafikEnAz, height() - grid, kGrafikEnFazla));
 }
 
 void CariEkstre::Yukle() {

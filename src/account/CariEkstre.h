@@ -51,6 +51,7 @@ class CariEkstre : public QWidget {
 
   protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     void kolonlariKur();

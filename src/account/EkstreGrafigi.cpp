@@ -82,6 +82,16 @@ void EkstreGrafigi::Ciz(const platform::DataGrid& grid, const platform::MemTable
     tarihEkseni_->setRange(ilk, son);
 }
 
+// A low chart has room for fewer balance labels: with too many, each is cut to "…".
+void EkstreGrafigi::resizeEvent(QResizeEvent* e) {
+    QChartView::resizeEvent(e);
+    const int etiketler = height() < 150 ? 3 : 5;
+    if (bakiyeEkseni_->tickCount() != etiketler) {
+        bakiyeEkseni_->setTickCount(etiketler);
+        bakiyeEkseni_->applyNiceNumbers();
+    }
+}
+
 QList<QPointF> EkstreGrafigi::noktalar() const {
     return seri_->points();
 }

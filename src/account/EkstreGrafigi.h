@@ -27,6 +27,9 @@ class EkstreGrafigi : public QChartView {
     // The points drawn: milliseconds since the epoch of each movement's date, and its balance.
     QList<QPointF> noktalar() const;
 
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+
   private:
     QLineSeries* seri_;
     QDateTimeAxis* tarihEkseni_;

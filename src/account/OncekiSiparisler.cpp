@@ -98,6 +98,7 @@ void OncekiSiparisler::genislikleriYaz() {
     QHeaderView* h = cxGridDBTableView2->horizontalHeader();
     for (int i = 0; i < int(std::size(kKolonlar)); ++i)
         h->resizeSection(i, kKolonlar[i].genislik);
+    cxGridDBTableView2->widenToMinimums();
 }
 
 void OncekiSiparisler::KullaniciTipiUygula(int tip) {
@@ -136,6 +137,8 @@ void OncekiSiparisler::Yukle() {
             genislik("VERENINNOTU", 200);
             genislik("ALANNOTU", 200);
             KullaniciTipiUygula(b_.sbilgi->MusteriTipi());
+            // Design widths, but a date or an amount wider than its column widens it.
+            cxGridDBTableView2->widenToMinimums();
             emit yuklendi();
         });
 }

@@ -85,6 +85,8 @@ Tbakiyesiparisler::Tbakiyesiparisler(remote::ServerConnection& bagim,
     durumPaneli->setFrameShadow(QFrame::Sunken);
     durumPaneli->setFixedHeight(27);
     common::DurumAciklamasiKur(durumPaneli, 24);
+    // In the tab the main window's own legend stands right under it: the grid takes the room.
+    durumPaneli->setVisible(yer_ != Yer::Sekme);
 
     const SiparisAltPaneli alt = SiparisAltPaneliKur(this);
     etiketler = alt.bilgiler;
@@ -301,14 +303,11 @@ void Tbakiyesiparisler::Button2Click() {
     common::ExcelKaydet(this, *cxGridDBTableView1);
 }
 
-// Wider screens share the grid's width among the columns by weight; narrower ones fit each
-// column to its contents.
+// The grid's width is shared among the columns by weight on every screen: fitting each
+// column to its contents would push the remaining balance off a narrow one. Numbers, dates
+// and captions stay whole; when they do not fit, the grid scrolls sideways.
 void Tbakiyesiparisler::KolonBoyutla() {
-    const QScreen* ekran = screen();
-    if (ekran && ekran->geometry().width() > 1152)
-        cxGridDBTableView1->fitColumnsByWeight(cxGridDBTableView1->width() - 30);
-    else
-        cxGridDBTableView1->bestFit();
+    cxGridDBTableView1->fitColumnsByWeight(cxGridDBTableView1->width() - 30);
 }
 
 bool Tbakiyesiparisler::eventFilter(QObject* o, QEvent* e) {

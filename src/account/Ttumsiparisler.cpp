@@ -90,9 +90,9 @@ void Ttumsiparisler::ExcelKaydet() {
     common::ExcelKaydet(this, *cxGridDBTableView1);
 }
 
-// The columns share the grid's width by weight, so that all of them fit without scrolling.
-// The viewport's own resizes are the ones to follow: the grid's come before its viewport has
-// its new width.
+// The columns share the grid's width by weight, none narrower than its caption, amounts and
+// dates read (the grid scrolls sideways when they do not fit). The viewport's own resizes are
+// the ones to follow: the grid's come before its viewport has its new width.
 bool Ttumsiparisler::eventFilter(QObject* o, QEvent* e) {
     if (o == cxGridDBTableView1->viewport() && e->type() == QEvent::Resize)
         cxGridDBTableView1->fitColumnsByWeight(cxGridDBTableView1->viewport()->width());

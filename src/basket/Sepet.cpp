@@ -70,6 +70,7 @@ Sepet::Sepet(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std::move(bag
     kolonlariKur();
     // Footer: the number of lines, the quantities and the net amounts of every line.
     common::altToplamlar(*cxGrid3DBTableView1, "VERILISTARIHI", {"MIKTAR", "NETTUTAR"});
+    cxGrid3DBTableView1->setEmptyTexts(QStringLiteral("Sepetinizde ürün yok"));
 
     popsepet = new QMenu(this);
     popsepet->setObjectName(QStringLiteral("popsepet"));
@@ -181,32 +182,56 @@ QWidget* Sepet::altPanel() {
         auto* l = new QLabel(QString::fromUtf8(baslik), mesaj);
         l->setFont(deger->font());
         toplamlar->addWidget(l, r, 0);
-        deger->setMinimumWidth(90);
+        deger->setMinimumWidth(75);
         toplamlar->addWidget(deger, r++, 1);
     }
-    auto* mh = new QHBoxLayout(mesaj);
-    mh->setContentsMargins(6, 2, 6, 2);
-    mh->addWidget(aciklamagir, 1);
-    mh->addLayout(toplamlar);
+    // The buttons stand at the far right; on a narrow screen they move under the note, which
+    // then has their width too.
+    altDugmeler_ = new QWidget(mesaj);
+    auto* alt = new QHBoxLayout(altDugmeler_);
+    alt->setContentsMargins(0, 0, 0, 0);
+    auto* mg = new QGridLayout(mesaj);
+    mg->setContentsMargins(6, 2, 6, 2);
+    mg->addWidget(aciklamagir, 0, 0);
+    mg->addWidget(altDugmeler_, 1, 0);
+    mg->addLayout(toplamlar, 0, 1, 2, 1);
+    mg->setColumnStretch(0, 1);
 
-    Button1 = new QPushButton(QStringLiteral("Gönder"), panel);
+    sagDugmeler_ = new QWidget(panel);
+    auto* sag = new QVBoxLayout(sagDugmeler_);
+    sag->setContentsMargins(0, 0, 0, 0);
+    Button1 = new QPushButton(QStringLiteral("Gönder"), sagDugmeler_);
+    sag->addWidget(Button1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    excelbuton = new QPushButton(QStringLiteral("Excel Kaydet"), panel);
+    excelbuton = new QPushButton(QStringLiteral("Excel Kaydet"), sagDugmeler_);
+    sag->addWidget(excelbuton);
     excelbuton->setObjectName(QStringLiteral("excelbuton"));
-    for (QPushButton* b : {Button1, excelbuton})
-        b->setMinimumSize(110, 50);
     connect(Button1, &QPushButton::clicked, this, &Sepet::Button1Click);
     connect(excelbuton, &QPushButton::clicked, this, &Sepet::ExcelKaydet);
-    auto* dugmeler = new QVBoxLayout;
-    dugmeler->addWidget(Button1);
-    dugmeler->addWidget(excelbuton);
+    dugmeleriYerlestir(false);
 
     auto* h = new QHBoxLayout(panel);
     h->setContentsMargins(2, 2, 2, 2);
     h->addWidget(teslimKargo);
     h->addWidget(mesaj, 1);
-    h->addLayout(dugmeler);
+    h->addWidget(sagDugmeler_);
     return panel;
+}
+
+void Sepet::dugmeleriYerlestir(bool notunAltinda) {
+    if (dugmelerNotunAltinda_ == int(notunAltinda))
+        return;
+    dugmelerNotunAltinda_ = int(notunAltinda);
+    QWidget* yer = notunAltinda ? altDugmeler_ : sagDugmeler_;
+    for (QPushButton* b : {Button1, excelbuton}) {
+        b->parentWidget()->layout()->removeWidget(b);
+        // In the row the buttons are as wide as their captions with a narrow padding.
+        b->setStyleSheet(notunAltinda ? QStringLiteral("padding: 4px 6px;") : QString());
+        b->setMinimumSize(notunAltinda ? QSize(0, 30) : QSize(110, 50));
+        yer->layout()->addWidget(b);
+    }
+    altDugmeler_->setVisible(notunAltinda);
+    sagDugmeler_->setVisible(!notunAltinda);
 }
 
 void Sepet::KullaniciTipiUygula(int tip) {
@@ -298,17 +323,18 @@ void Sepet::Goster() {
     teslimKargo->TeslimKargoDoldur();
 }
 
+// On every screen the weights share the width: each column's contents would push the amounts
+// off to the right on a narrow one. The grid keeps numbers, dates and captions whole and
+// scrolls sideways when they do not fit.
 void Sepet::KolonBoyutla() {
     platform::DataGrid* g = cxGrid3DBTableView1;
-    const int ekran = b_.ekranGenisligi ? b_.ekranGenisligi() : width();
-    if (ekran > kGenislikSiniri)
-        g->fitColumnsByWeight(g->width() - 30);
-    else
-        g->bestFit();
+    g->fitColumnsByWeight(g->width() - 30);
 }
 
 void Sepet::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    const int ekran = b_.ekranGenisligi ? b_.ekranGenisligi() : width();
+    dugmeleriYerlestir(ekran <= kGenislikSiniri);
     if (cxGrid3DBTableView1->isEnabled())
         KolonBoyutla();
 }

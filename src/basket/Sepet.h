@@ -29,7 +29,9 @@ class Sepet : public QWidget {
         QTabWidget* sekmeler = nullptr;
         remote::ServerConnection* bagc = nullptr;
         const remote::TSonucBilgisi* sbilgi = nullptr;
-        std::function<int()> ekranGenisligi;  // the screen's width (wide layout above 1152)
+        // The screen's width: above 1152 the buttons stand at the panel's right, else under
+        // the note.
+        std::function<int()> ekranGenisligi;
     };
 
     explicit Sepet(Baglam baglam, QWidget* parent = nullptr);
@@ -44,7 +46,7 @@ class Sepet : public QWidget {
     // The tab has come to the front: reload, then the delivery and cargo lists.
     void Goster();
     void KullaniciTipiUygula(int tip);
-    // Widths by weight on a wide screen, else each column fitted to its content.
+    // Widths by weight, none narrower than its numbers, dates and caption read.
     void KolonBoyutla();
 
     // The table row of the focused line, or -1.
@@ -94,10 +96,15 @@ class Sepet : public QWidget {
     bool yenile(bool mesajli);
     void kolonlariKur();
     QWidget* altPanel();
+    // "Gönder" and "Excel Kaydet" at the panel's right, or in a row under the note.
+    void dugmeleriYerlestir(bool notunAltinda);
     void degistir();
 
     Baglam b_;
     int tip_ = 0;
+    QWidget* sagDugmeler_ = nullptr;
+    QWidget* altDugmeler_ = nullptr;
+    int dugmelerNotunAltinda_ = -1;  // not placed yet
 };
 
 }  // namespace kv::basket

@@ -50,6 +50,8 @@ StokListesi::StokListesi(StokListesiBaglami baglam, QWidget* parent)
     cxGrid1DBTableView1 = new platform::DataGrid(&stok, this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->setHeaderHeight(40);
+    // Only after a search: the list is not loaded before one, nor after "Temizle".
+    cxGrid1DBTableView1->setEmptyTexts(QStringLiteral("Aramanıza uyan ürün bulunamadı"));
     v->addWidget(cxGrid1DBTableView1);
     kolonlariKur();
     b_.araedit->setValidator(new AramaTusFiltresi(b_.araedit));
@@ -189,13 +191,21 @@ void StokListesi::StokGridDuzenle() {
     g->setColumnShown(c("Fiyat Bilgisi"), !genis);
     g->setDataRowHeight(genis ? 60 : 100);
     const int kaydirma = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    g->fitColumnsByWeight(g->width() - kaydirma - 10);
-    if (!genis) {
+    const int oda = g->width() - kaydirma - 10;
+    if (genis) {
+        g->fitColumnsByWeight(oda);
+    } else {
+        // The price summary has its own width; the other columns share what it leaves, so
+        // it stays in view beside them.
+        const int fiyat = 150 - kaydirma;
+        g->setColumnHidden(c("Fiyat Bilgisi"), true);
+        g->fitColumnsByWeight(oda - fiyat);
+        g->setColumnHidden(c("Fiyat Bilgisi"), false);
         g->setColumnWidth(c("OEM1"), 80);
         g->setColumnWidth(c("OEM2"), 70);
         g->setColumnWidth(c("OEM3"), 70);
         g->setColumnWidth(c("OZELKOD"), 60);
-        g->setColumnWidth(c("Fiyat Bilgisi"), 150 - kaydirma);
+        g->setColumnWidth(c("Fiyat Bilgisi"), fiyat);
     }
     g->setUpdatesEnabled(true);
 }

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -40,6 +42,42 @@ struct IndirmeHatasi {
     QString tur;
     QString mesaj;
 };
+
+// How long the notice of a saved document stays up before the window closes itself.
+constexpr int kOkumaSuresiMs = 5000;
+constexpr int kEnFazlaKopya = 999;
+
+// "ad.uzantı" as "ad (n).uzantı"; a name without an extension as "ad (n)".
+QString numaraliAd(const QString& adi, int n) {
+    const int nokta = adi.lastIndexOf(QLatin1Char('.'));
+    const QString ek = QStringLiteral(" (%1)").arg(n);
+    return nokta > 0 ? adi.left(nokta) + ek + adi.mid(nokta) : adi + ek;
+}
+
+bool ayniIcerik(const QString& yol, const QByteArray& veri) {
+    QFile f(yol);
+    return f.size() == veri.size() && f.open(QIODevice::ReadOnly) && f.readAll() == veri;
+}
+
+// Where the document goes in the folder: under its own name when that is free or already
+// holds these very bytes (`varmis` then), else under the first of "ad (2).uzantı",
+// "ad (3).uzantı", ... that is; an existing file of other content is never replaced. Empty
+// when every name is taken.
+QString kayitYolu(const QDir& klasor, const QString& adi, const QByteArray& veri, bool& varmis) {
+    for (int n = 1; n <= kEnFazlaKopya; ++n) {
+        const QString yol = klasor.filePath(n == 1 ? adi : numaraliAd(adi, n));
+        const QFileInfo bilgi(yol);
+        if (!bilgi.exists() && !bilgi.isSymLink()) {
+            varmis = false;
+            return yol;
+        }
+        if (bilgi.isFile() && ayniIcerik(yol, veri)) {
+            varmis = true;
+            return yol;
+        }
+    }
+    return QString();
+}
 
 }  // namespace
 
@@ -224,25 +262,40 @@ void Tbelgeindir::kaydet(const QByteArray& veri, const QString& adi) {
         hata(QStringLiteral("Dosya Hatası"), QStringLiteral("Masaüstü klasörü bulunamadı"));
         return;
     }
-    const QString yol = QDir(klasor).filePath(adi);
-    QSaveFile f(yol);
-    if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit()) {
+    bool varmis = false;
+    const QString yol = kayitYolu(QDir(klasor), adi, veri, varmis);
+    if (yol.isEmpty()) {
         hata(QStringLiteral("Dosya Hatası"),
-             QStringLiteral("%1 yazılamadı: %2")
-                 .arg(QDir::toNativeSeparators(yol), f.errorString()));
+             QStringLiteral("Masaüstünde \"%1\" adıyla kaydedilecek yer kalmadı").arg(adi));
         return;
+    }
+    if (!varmis) {
+        QSaveFile f(yol);
+        if (!f.open(QIODevice::WriteOnly) || f.write(veri) != veri.size() || !f.commit()) {
+            hata(QStringLiteral("Dosya Hatası"),
+                 QStringLiteral("%1 yazılamadı: %2")
+                     .arg(QDir::toNativeSeparators(yol), f.errorString()));
+            return;
+        }
     }
     indirildi = true;
     calisiyor_ = false;
-    sLabel1->setText(QStringLiteral("Belge: ") + adi + QStringLiteral("\r\nMasaüstüne") +
-                     QStringLiteral("\r\nİndirildi"));
+    // The name it has on the desktop, which is another than the server's when a different
+    // file had that one.
+    sLabel1->setText(QStringLiteral("Belge: ") + QFileInfo(yol).fileName() +
+                     QStringLiteral("\r\nMasaüstüne") + QStringLiteral("\r\nİndirildi"));
     platform::beep();
     if (dosyaAcici())
         dosyaAcici()(yol);
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(yol));
+    // The notice stays up to be read (or closed with "Kapat"), then the window closes itself.
+    Panel1->show();
+    QTimer::singleShot(kOkumaSuresiMs, this, [this] {
+        if (isVisible())
+            accept();
+    });
     emit bitti();
-    accept();
 }
 
 void Tbelgeindir::sonlandir() {

@@ -1,6 +1,7 @@
 // "Dosya İndir": fetches one published document, shows the progress, saves it on the desktop
-// under the name the server gives and opens it with the desktop's program for it. The window
-// lives for one download and closes itself after a successful one.
+// under the name the server gives (or "ad (2).uzantı", ... when another file has that name)
+// and opens it with the desktop's program for it. The window lives for one download; after a
+// successful one it shows where the document is for a few seconds, then closes itself.
 #pragma once
 
 #include <QByteArray>

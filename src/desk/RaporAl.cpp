@@ -3,7 +3,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "common/MesajKutusu.h"
@@ -84,11 +86,35 @@ bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
         uyar(hata);
         return false;
     }
-    if (acici())
-        acici()(dosya);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dosya));
+    const bool acildi = acici() ? acici()(dosya) : PdfGoruntuleyicideAc(dosya);
+    if (!acildi) {
+        common::MesajKutusu(GoruntuleyiciYokMesaji(dosya), common::MesajTuru::Bilgi,
+                            QMessageBox::Ok, 2);
+    }
     return true;
+}
+
+QString GoruntuleyiciYokMesaji(const QString& dosya) {
+    return QStringLiteral(
+               "Rapor kaydedildi; bu bilgisayarda PDF dosyalarını açacak bir program "
+               "bulunamadı.\nRaporu buradan açabilirsiniz:\n%1")
+        .arg(QDir::toNativeSeparators(dosya));
+}
+
+bool PdfGoruntuleyicideAc(const QString& dosya) {
+    // The desktop's launcher starts even where no program is set for PDF files, and then
+    // fails unseen: its MIME database is asked first.
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!mime.isEmpty()) {
+        QProcess sor;
+        sor.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
+                         QStringLiteral("application/pdf")});
+        if (sor.waitForFinished(3000) && sor.exitStatus() == QProcess::NormalExit &&
+            sor.readAllStandardOutput().trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(dosya));
 }
 
 }  // namespace kv::desk

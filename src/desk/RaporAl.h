@@ -1,6 +1,7 @@
 // Fetching one desk report: the server's PDF is saved as rapor<N>.pdf in the documents folder
 // (N the report number plus the account number; an older file of that name is deleted first)
-// and opened with the desktop's viewer for PDF files.
+// and opened with the desktop's viewer for PDF files, or, where no viewer starts, the user is
+// told where the file is.
 #pragma once
 
 #include <QDate>
@@ -33,15 +34,24 @@ QString TopluSaticiAdi(const remote::TSonucBilgisi& bilgim);
 QString RaporKaydet(const QString& dosya, const QByteArray& belge, qint64 boyut);
 
 // Fetches, checks and saves the report on `bag` (opened and closed around the call), then
-// opens the file with the desktop's handler. Returns whether the file was saved. A call that
-// fails, an empty document or one whose length is not the size the server gave leaves no file
-// and says so in one short message; the viewer is not started then.
+// opens the file with the desktop's handler; when none starts, a message names the file.
+// Returns whether the file was saved. A call that fails, an empty document or one whose length
+// is not the size the server gave leaves no file and says so in one short message; the viewer
+// is not started then.
 bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
              const RaporIstegi& istek);
 
+// The message for a report saved where no viewer could be started.
+QString GoruntuleyiciYokMesaji(const QString& dosya);
+
+// Opens a saved report with the desktop's viewer for PDF files; false when none is there or
+// it cannot be started.
+bool PdfGoruntuleyicideAc(const QString& dosya);
+
 // For tests: the handler that opens a saved report in place of the desktop's (none: the
-// desktop's). Returns the previous one.
-using RaporAcici = std::function<void(const QString& dosya)>;
+// desktop's, PdfGoruntuleyicideAc); it answers whether a viewer started. Returns the previous
+// one.
+using RaporAcici = std::function<bool(const QString& dosya)>;
 RaporAcici setRaporAcici(RaporAcici acici);
 
 }  // namespace kv::desk

@@ -65,6 +65,8 @@ Tseccari::Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim,
     cxGrid1DBTableView1->setFooterSummary(QStringLiteral("CARIKOD"),
                                           {platform::GridSummary::Kind::Count, {}, {}});
     cxGrid1DBTableView1->setFooterVisible(true);
+    cxGrid1DBTableView1->setEmptyTexts(QString(),
+                                       QStringLiteral("Cari aramak için yukarıya yazınız"));
     connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { OdakDegisti(); });
     connect(cxGrid1DBTableView1, &platform::DataGrid::rowDoubleClicked, this,
@@ -173,8 +175,9 @@ QWidget* Tseccari::ustPanel() {
 
 QWidget* Tseccari::cariBilgileri() {
     auto* sag = new QWidget(this);
-    sag->setMinimumWidth(380);
-    sag->setMaximumWidth(380);
+    sag->setObjectName(QStringLiteral("caribilgileripaneli"));
+    sag->setFixedWidth(380);
+    sagPanel_ = sag;
     GroupBox1 = new QGroupBox(QStringLiteral("Cari Bilgileri"), sag);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* f = new QFormLayout(GroupBox1);
@@ -231,6 +234,8 @@ QWidget* Tseccari::cariBilgileri() {
     satir("Vade (Gün):", vade);
     satir("Bakiye:", bakiye);
     GroupBox1->hide();
+    // Without a customer's card the list has the whole width.
+    sag->hide();
     auto* v = new QVBoxLayout(sag);
     v->setContentsMargins(4, 4, 4, 4);
     v->addWidget(GroupBox1);
@@ -258,6 +263,13 @@ bool Tseccari::Ac() {
     SepetSayisiYaz();
     TusSonuclari();
     return exec() == QDialog::Accepted;
+}
+
+// The card is 380 pixels wide where the window allows; on a narrow screen it leaves the list
+// more of the width.
+void Tseccari::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    sagPanel_->setFixedWidth(qBound(280, width() * 3 / 10, 380));
 }
 
 void Tseccari::showEvent(QShowEvent* e) {
@@ -313,6 +325,7 @@ void Tseccari::Yukle(
 
 void Tseccari::Ara() {
     const QString aranan = NEdit1->text();
+    cxGrid1DBTableView1->setEmptyTexts(QStringLiteral("Aramanıza uyan cari bulunamadı"));
     Yukle([this, aranan](remote::TServerMethods1Client& p) -> const platform::MemTable& {
         return p.CariAra(bilgim_.kopya(), aranan);
     });
@@ -326,6 +339,9 @@ void Tseccari::sBitBtn2Click() {
 }
 
 void Tseccari::DurumaGoreListele(int kod) {
+    cxGrid1DBTableView1->setEmptyTexts(kod == 1
+                                           ? QStringLiteral("Sepetinde ürün olan cari yok")
+                                           : QStringLiteral("Bu durumda siparişi olan cari yok"));
     Yukle([this, kod](remote::TServerMethods1Client& p) -> const platform::MemTable& {
         return p.CariSepetVer(bilgim_.kopya(), kod);
     });
@@ -343,6 +359,7 @@ int Tseccari::odakSatiri() const {
 void Tseccari::OdakDegisti() {
     const int r = odakSatiri();
     GroupBox1->setVisible(r >= 0);
+    sagPanel_->setVisible(r >= 0);
     if (r < 0)
         return;
     const auto yazi = [this, r](QStringView alan) { return common::AlanYazi(CARILER, r, alan); };

@@ -88,6 +88,7 @@ class Tseccari : public QDialog {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
     QWidget* ustPanel();
@@ -103,6 +104,7 @@ class Tseccari : public QDialog {
 
     remote::ServerConnection& bag_;
     remote::TSonucBilgisi& bilgim_;
+    QWidget* sagPanel_ = nullptr;  // holds the card "Cari Bilgileri"
 };
 
 }  // namespace kv::desk

@@ -25,7 +25,7 @@ Ttarihsec::Ttarihsec(bool ikiTarih, QWidget* owner) : QDialog(owner) {
     Label1 = new QLabel(QStringLiteral("Tarih 1:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     DateTimePicker1 = secici("DateTimePicker1");
-    Label2 = new QLabel(QStringLiteral("Tarih 1:"), this);
+    Label2 = new QLabel(QStringLiteral("Tarih 2:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     DateTimePicker2 = secici("DateTimePicker2");
     Button1 = new QPushButton(QStringLiteral("Seç"), this);

@@ -15,6 +15,7 @@
 #include "account/Tayrinti_siparis.h"
 #include "app/TForm1.h"
 #include "platform/widgets/CountBadgeTabBar.h"
+#include "support/GridReading.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 
@@ -121,12 +122,21 @@ TEST_F(PreviousOrders, TheTabListsTheAccountsOrdersAndTheSellerNoteOnlyForRepres
                 EXPECT_EQ(d.etiketler._bizim->toPlainText().contains(
                               QStringLiteral("Satıcı Notu:\n") + note),
                           c.sees);
-                // Widths by weight: 21 units of the visible columns.
-                const int unit = (d.cxGridDBTableView1->width() - 30) / 21;
-                EXPECT_EQ(
-                    d.cxGridDBTableView1->columnWidth(
-                        d.cxGridDBTableView1->gridModel()->columnOf(QStringLiteral("STOKADI"))),
-                    3 * unit);
+                // Widths by weight over 21 units of the visible columns, none narrower than
+                // it reads: on a wide window only the order's date and time keep a wider
+                // column than their unit, and the other 20 units share the rest.
+                platform::DataGrid& g = *d.cxGridDBTableView1;
+                EXPECT_TRUE(QTest::qWaitFor([&g] { return test::unreadableColumns(g).isEmpty(); }));
+                d.resize(2000, d.height());
+                EXPECT_TRUE(QTest::qWaitFor([&g] { return g.width() > 1900; }));
+                const auto width = [&g](const char* f) {
+                    return g.columnWidth(g.gridModel()->columnOf(QString::fromLatin1(f)));
+                };
+                const int unit = (g.width() - 30 - width("VERILISTARIHI")) / 20;
+                EXPECT_GT(width("VERILISTARIHI"), unit);
+                EXPECT_EQ(width("STOKADI"), 3 * unit);
+                EXPECT_EQ(width("BARKOD"), 2 * unit);
+                EXPECT_EQ(width("MIKTAR"), unit);
             },
             newest.toInt());
     }

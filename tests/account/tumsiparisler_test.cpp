@@ -18,6 +18,7 @@
 #include "platform/NumberFormat.h"
 #include "remote/TServerMethods1Client.h"
 #include "support/DialogWatcher.h"
+#include "support/GridReading.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
@@ -35,13 +36,14 @@ constexpr int kOther = 1002;
 struct Seen {
     int stokno = -1;
     QString title;
-    QStringList shown;    // fields of the visible columns, in grid order
-    QStringList offered;  // fields the column chooser offers
-    QStringList lines;    // IDNO, STOK_STOKNO, MIKTAR, TESLIMEDILEN, KALAN of every row
-    QStringList footer;   // the footer of "Sipariş Tarihi", "Miktar" and "Kalan Bakiye"
-    int narrowest = -1;   // the narrowest shown column's width
-    int widths = 0;       // the shown columns' widths together
-    int viewport = 0;     // the grid's viewport width
+    QStringList shown;       // fields of the visible columns, in grid order
+    QStringList offered;     // fields the column chooser offers
+    QStringList lines;       // IDNO, STOK_STOKNO, MIKTAR, TESLIMEDILEN, KALAN of every row
+    QStringList footer;      // the footer of "Sipariş Tarihi", "Miktar" and "Kalan Bakiye"
+    int narrowest = -1;      // the narrowest shown column's width
+    int widths = 0;          // the shown columns' widths together
+    int viewport = 0;        // the grid's viewport width
+    QStringList unreadable;  // what does not read whole (support/GridReading.h)
 };
 
 class AllOrders : public test::ServerTest {
@@ -108,6 +110,8 @@ class AllOrders : public test::ServerTest {
                 seen.widths += w;
             }
             seen.viewport = g->viewport()->width();
+            QTest::qWaitFor([g] { return test::unreadableColumns(*g).isEmpty(); });
+            seen.unreadable = test::unreadableColumns(*g);
             for (int c : g->chooserColumns())
                 seen.offered << g->gridModel()->columns().at(c).field;
             const platform::MemTable& t = p->bakiyesepet;
@@ -152,10 +156,11 @@ TEST_F(AllOrders, EveryLineOfTheAccountWithTheBalancesColumns) {
     EXPECT_EQ(seen.lines, QStringList({b + "|" + i0 + "|5|0|5", a + "|" + i0 + "|3|2|1",
                                        a + "|" + i1 + "|2|0|2"}));
     EXPECT_EQ(seen.footer, QStringList({QStringLiteral("3"), money(10), money(8)}));
-    // The columns share the shown window's width by weight: all in view, none squeezed.
+    // The columns share the shown window's width by weight, none narrower than its caption,
+    // amounts and dates read: they fill the view, and what does not fit is reached sideways.
     EXPECT_GT(seen.narrowest, 30);
-    EXPECT_LE(seen.widths, seen.viewport);
     EXPECT_GT(seen.widths, seen.viewport - 40);
+    EXPECT_EQ(seen.unreadable, QStringList());
     EXPECT_EQ(seen.shown,
               QStringList({"VERILISTARIHI", "BARKOD", "FINISHKOD", "OEMNO", "STOKADI", "MIKTAR",
                            "BIRIMFIYAT", "TUTAR", "INDIRIMORANI1", "NETBIRIMFIYAT", "KDV",

@@ -30,6 +30,7 @@
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/GridReading.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
@@ -57,6 +58,21 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     EXPECT_EQ(totals(s), QStringLiteral("0,00 0,00 0,00 0,00 0,00"));
     EXPECT_EQ(caption(*w), QStringLiteral("0=Sepet"));
     EXPECT_TRUE(watcher.seen().isEmpty());
+}
+
+// An empty basket says so in the grid; once it has a line, the grid says nothing.
+TEST_F(BasketTab, AnEmptyBasketSaysSo) {
+    auto w = window();
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    Sepet& s = *w->sepet;
+    ASSERT_TRUE(s.sepet.isActive());
+    ASSERT_EQ(s.sepet.rowCount(), 0);
+    EXPECT_TRUE(test::drawsInItsEmptyArea(*s.cxGrid3DBTableView1));
+    EXPECT_EQ(s.cxGrid3DBTableView1->emptyText(), QStringLiteral("Sepetinizde ürün yok"));
+    addLine(item(0), 1, 100, 0);
+    s.SepetYenile();
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    EXPECT_EQ(s.cxGrid3DBTableView1->emptyText(), QString());
 }
 
 // Lines at the items' 20 %, one of them sent with 10 %, which the server does not take: the

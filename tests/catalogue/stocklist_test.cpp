@@ -10,6 +10,7 @@
 #include "platform/widgets/CountBadgeTabBar.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/GridReading.h"
 #include "support/HoldingRelay.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
@@ -106,6 +107,25 @@ TEST_F(StockList, NarrowAt1152WideAt1153) {
         EXPECT_EQ(w->stokListesi->cxGrid1DBTableView1->verticalHeader()->defaultSectionSize(),
                   c.rowHeight);
     }
+}
+
+// A search without a result says so in the grid; before a search, after one with rows and
+// after "Temizle" the grid says nothing.
+TEST_F(StockList, ASearchWithoutAResultSaysSo) {
+    auto w = window();
+    platform::DataGrid& g = *w->stokListesi->cxGrid1DBTableView1;
+    EXPECT_FALSE(test::drawsInItsEmptyArea(g));
+    search(*w, QStringLiteral("QXZQXZQXZ"));
+    ASSERT_TRUE(w->stokListesi->stok.isActive());
+    ASSERT_EQ(w->stokListesi->stok.rowCount(), 0);
+    EXPECT_TRUE(test::drawsInItsEmptyArea(g));
+    EXPECT_EQ(g.emptyText(), QStringLiteral("Aramanıza uyan ürün bulunamadı"));
+    search(*w, QStringLiteral("FREN"));
+    ASSERT_GT(w->stokListesi->stok.rowCount(), 0);
+    EXPECT_EQ(g.emptyText(), QString());
+    w->stokListesi->Temizle();
+    EXPECT_FALSE(test::drawsInItsEmptyArea(g));
+    EXPECT_TRUE(watcher.seen().isEmpty());
 }
 
 TEST_F(StockList, PriceSummaryLines) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "account/CariEkstre.h"
@@ -28,6 +29,7 @@
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "support/DialogWatcher.h"
+#include "support/GridReading.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
@@ -307,7 +309,10 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
 // opens and one message says why.
 TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
     QStringList opened;
-    const auto old = desk::setRaporAcici([&](const QString& f) { opened << f; });
+    const auto old = desk::setRaporAcici([&](const QString& f) {
+        opened << f;
+        return true;
+    });
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
     bilgim.setSirano(server
                          .query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = "
@@ -357,6 +362,86 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
     ASSERT_EQ(watcher.seen().size(), 1);
     EXPECT_TRUE(watcher.seen().first().text.startsWith(QStringLiteral("Rapor alınamadı")))
         << watcher.seen().first().text.toStdString();
+}
+
+// Before a search the empty list says how to find a customer; a search without a match says
+// that; a list with rows says nothing.
+TEST_F(Desk, TheEmptyListSaysWhy) {
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    Tseccari masa(rep, bilgim);
+    struct Seen {
+        bool drawn;
+        QString text;
+    };
+    std::vector<Seen> seen;
+    whenShown<Tseccari>([&](Tseccari* m) {
+        platform::DataGrid& g = *m->cxGrid1DBTableView1;
+        const auto look = [&] { seen.push_back({test::drawsInItsEmptyArea(g), g.emptyText()}); };
+        look();
+        m->NEdit1->setText(QStringLiteral("YOKBOYLEBIRCARI"));
+        m->Ara();
+        look();
+        m->sBitBtn2->click();
+        EXPECT_GT(m->CARILER.rowCount(), 0);
+        look();
+        m->reject();
+    });
+    masa.Ac();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].drawn);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Cari aramak için yukarıya yazınız"));
+    EXPECT_TRUE(seen[1].drawn);
+    EXPECT_EQ(seen[1].text, QStringLiteral("Aramanıza uyan cari bulunamadı"));
+    EXPECT_EQ(seen[2].text, QString());
+}
+
+// The date window names its two dates "Tarih 1:" and "Tarih 2:"; a one-date report shows only
+// the first.
+TEST_F(Desk, TheDateWindowNamesBothDates) {
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    Tseccari masa(rep, bilgim);
+    QStringList labels;
+    QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [&](QDialog* d) {
+        QTimer::singleShot(0, d, [d, &labels] {
+            auto* t = static_cast<desk::Ttarihsec*>(d);
+            labels << t->Label1->text() + (t->Label1->isVisible() ? "" : " (gizli)")
+                   << t->Label2->text() + (t->Label2->isVisible() ? "" : " (gizli)");
+            d->reject();
+        });
+    });
+    whenShown<Tseccari>([&](Tseccari* m) {
+        m->sBitBtn2->click();
+        ASSERT_GT(m->CARILER.rowCount(), 0);
+        m->CariAlSatTablosuSatcl1->trigger();
+        m->C1->trigger();
+        m->reject();
+    });
+    masa.Ac();
+    EXPECT_EQ(labels, QStringList({"Tarih 1:", "Tarih 2:", "Tarih 1:", "Tarih 2: (gizli)"}));
+}
+
+// A report saved where no viewer starts: a message names the file, which is there.
+TEST_F(Desk, AReportWithoutAViewerSaysWhereItIs) {
+    const auto old = desk::setRaporAcici([](const QString&) { return false; });
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    Tseccari masa(rep, bilgim);
+    QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [](QDialog* d) {
+        auto* t = static_cast<desk::Ttarihsec*>(d);
+        QMetaObject::invokeMethod(t->Button1, &QPushButton::click, Qt::QueuedConnection);
+    });
+    whenShown<Tseccari>([&](Tseccari* m) {
+        m->CariTopluAlacakVadeleri1->trigger();
+        m->reject();
+    });
+    masa.Ac();
+    desk::setRaporAcici(old);
+    const QString path = QDir(env.documentsDir()).filePath(QStringLiteral("rapor6.pdf"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    ASSERT_EQ(watcher.seen().size(), 1);
+    EXPECT_EQ(watcher.seen().first().text, desk::GoruntuleyiciYokMesaji(path));
+    EXPECT_TRUE(watcher.seen().first().text.contains(QDir::toNativeSeparators(path)));
 }
 
 // What is saved of a report: only a whole document of the announced size, else nothing and a

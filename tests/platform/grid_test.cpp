@@ -1,6 +1,7 @@
 // The list grid on real widgets (offscreen): filters by API and through the header popup,
-// footer figures, table-row mapping, column chooser, incremental search, best fit, check-box
-// cells, skins and the footer's place under the rows.
+// footer figures, table-row mapping, column chooser, incremental search, best fit, widths that
+// keep numbers, dates and captions whole, check-box cells, skins, the footer's place under the
+// rows and the line of an empty grid.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include "platform/widgets/GridColumnChooser.h"
 #include "platform/widgets/GridFilterPopup.h"
 #include "platform/widgets/GridHeader.h"
+#include "support/GridReading.h"
 
 using namespace kv::platform;
 
@@ -573,4 +575,143 @@ TEST_F(Grid, HeaderCaptionsWrapWhenTheHeaderIsHighEnough) {
     grid->setHeaderHeight(40);
     grid->setColumnWidth(Tutar, captionWidth + 60);  // fits on one line
     EXPECT_EQ(h->captionLines(Tutar), 1);
+}
+
+// An order's lines: a date, texts, amounts and rates, under captions of one and two words.
+class GridFit : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.beginBuild();
+        t.addColumn(QStringLiteral("TARIH"), FieldType::DateTime);
+        t.addColumn(QStringLiteral("STOKADI"), FieldType::Text);
+        t.addColumn(QStringLiteral("BARKOD"), FieldType::Text);
+        t.addColumn(QStringLiteral("MIKTAR"), FieldType::Double);
+        t.addColumn(QStringLiteral("VERGI"), FieldType::Double);
+        t.addColumn(QStringLiteral("ORAN"), FieldType::Double);
+        t.endColumns();
+        for (int r = 0; r < 40; ++r) {
+            t.appendReal(0, 46000.43 + r);  // a date with its time of day
+            appendText(t, 1, QStringLiteral("Alternatör 90A FIAT DOBLO 1.3 MJT %1").arg(r));
+            appendText(t, 2, QStringLiteral("EL-0270%1").arg(r));
+            t.appendReal(3, r + 1);
+            t.appendReal(4, 1417.5 * (r + 1) * (r + 1));
+            t.appendReal(5, 12.5);
+            t.endRow();
+        }
+        t.endBuild();
+        for (int c : {3, 4, 5})
+            t.setDisplayFormat(c, QStringLiteral("#,###,##0.00"));
+        g = std::make_unique<DataGrid>(&t);
+        QList<GridColumn> cols = {col("TARIH", "Sipariş Tarihi"), col("STOKADI", "Stok Açıklama"),
+                                  col("BARKOD", "Barkod"),        col("MIKTAR", "Miktar"),
+                                  col("VERGI", "Vergi Tutarı"),   col("ORAN", "İn.Oranı%")};
+        const int weights[] = {1, 3, 2, 1, 1, 1};
+        for (int c = 0; c < cols.size(); ++c)
+            cols[c].weight = weights[c];
+        g->setColumns(cols);
+        g->setHeaderHeight(40);
+        g->setDataRowHeight(40);
+        g->resize(1500, 400);
+        g->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(g.get()));
+    }
+    int shownWidth() const {
+        int sum = 0;
+        for (int c = 0; c < g->gridModel()->columns().size(); ++c)
+            sum += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+        return sum;
+    }
+    int minimums() const {
+        int sum = 0;
+        for (int c = 0; c < g->gridModel()->columns().size(); ++c)
+            sum += g->minimumColumnWidth(c);
+        return sum;
+    }
+
+    MemTable t;
+    std::unique_ptr<DataGrid> g;
+};
+
+// Wide enough, the weights alone give the widths; narrower, the date, the amounts and the
+// captions stay whole and the texts give up the room; narrower than that, the grid scrolls.
+TEST_F(GridFit, NumbersDatesAndCaptionsStayWholeAndTheGridScrollsWhenTheyDoNotFit) {
+    for (const int width : {1400, 900, 640, 300}) {
+        for (const bool proportional : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 px, %2").arg(width).arg(proportional).toStdString());
+            g->resize(width + 40, 400);
+            if (proportional)
+                g->fitColumnsInProportion(width);
+            else
+                g->fitColumnsByWeight(width);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return kv::test::unreadableColumns(*g).isEmpty(); }))
+                << kv::test::unreadableColumns(*g).join(QLatin1Char('\n')).toStdString();
+            if (minimums() <= width) {
+                EXPECT_LE(shownWidth(), width);
+                if (proportional)
+                    EXPECT_EQ(shownWidth(), width);
+            } else {
+                EXPECT_GT(shownWidth(), width);
+            }
+        }
+    }
+    // At 1400 pixels no minimum binds: weight x the whole units of 1400 / 9.
+    g->fitColumnsByWeight(1400);
+    QList<int> widths;
+    for (int c = 0; c < 6; ++c)
+        widths << g->columnWidth(c);
+    EXPECT_EQ(widths, QList<int>({155, 465, 310, 155, 155, 155}));
+    // At 300 the amounts are whole and the rest is reached by scrolling.
+    g->resize(340, 400);
+    g->fitColumnsByWeight(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->horizontalScrollBar()->maximum() > 0; }));
+}
+
+// A visible column of weight 0 keeps width 0; widening to the minimums leaves wider columns.
+TEST_F(GridFit, WeightZeroAndDesignWidths) {
+    QList<GridColumn> cols = g->gridModel()->columns();
+    cols[2].weight = 0;
+    g->setColumns(cols);
+    g->fitColumnsByWeight(900);
+    EXPECT_EQ(g->columnWidth(2), 0);
+    for (int c = 0; c < 6; ++c)
+        g->setColumnWidth(c, c == 1 ? 500 : 20);
+    g->widenToMinimums();
+    EXPECT_EQ(g->columnWidth(1), 500);
+    for (int c : {0, 2, 3, 4, 5})
+        EXPECT_EQ(g->columnWidth(c), g->minimumColumnWidth(c)) << c;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kv::test::unreadableColumns(*g).isEmpty(); }))
+        << kv::test::unreadableColumns(*g).join(QLatin1Char('\n')).toStdString();
+}
+
+// The empty grid's line: the one for a table not loaded yet, the one for a table without rows,
+// none while the table is being loaded, none once there are rows.
+TEST(GridEmptyText, OneLineOnlyWhileNoRowIsShown) {
+    MemTable t;
+    DataGrid g(&t);
+    g.setColumns({col("ADI", "Açıklama"), col("TUTAR", "Tutar")});
+    g.resize(600, 300);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    EXPECT_FALSE(kv::test::drawsInItsEmptyArea(g));
+    g.setEmptyTexts(QStringLiteral("Kayıt bulunamadı"), QStringLiteral("Aramak için yazınız"));
+    EXPECT_EQ(g.emptyText(), QStringLiteral("Aramak için yazınız"));
+    EXPECT_TRUE(kv::test::drawsInItsEmptyArea(g));
+
+    g.gridModel()->detach();
+    fill(t, 0);
+    EXPECT_EQ(g.emptyText(), QString());
+    EXPECT_FALSE(kv::test::drawsInItsEmptyArea(g));
+    g.gridModel()->attach();
+    EXPECT_EQ(g.emptyText(), QStringLiteral("Kayıt bulunamadı"));
+    EXPECT_TRUE(kv::test::drawsInItsEmptyArea(g));
+
+    g.gridModel()->detach();
+    fill(t, 3);
+    g.gridModel()->attach();
+    EXPECT_EQ(g.emptyText(), QString());
+    g.gridModel()->detach();
+    fill(t, 0);
+    g.gridModel()->attach();
+    g.setEmptyTexts(QString());
+    EXPECT_FALSE(kv::test::drawsInItsEmptyArea(g));
 }

@@ -3,7 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/TurkishFold.h"
 #include "platform/widgets/Fonts.h"
@@ -86,67 +89,98 @@ void DataGrid::setColumnOffered(int column, bool offered) {
 }
 
 void DataGrid::fitColumnsByWeight(int availableWidth) {
-    int sum = 0;
-    for (int i = 0; i < model_->columns().size(); ++i) {
-        if (!isColumnHidden(i))
-            sum += model_->columns()[i].weight;
-    }
-    if (sum <= 0)
-        return;
-    const int unit = availableWidth / sum;
-    for (int i = 0; i < model_->columns().size(); ++i) {
-        if (!isColumnHidden(i))
-            setColumnWidth(i, model_->columns()[i].weight * unit);
-    }
+    fitWithMinimums(availableWidth, false);
 }
 
 void DataGrid::fitColumnsInProportion(int availableWidth) {
-    qint64 sum = 0;
-    for (int i = 0; i < model_->columns().size(); ++i) {
-        if (!isColumnHidden(i))
-            sum += model_->columns()[i].weight;
-    }
-    if (sum <= 0 || availableWidth <= 0)
-        return;
-    // Running totals, so the rounding never adds up to more or less than the width.
-    qint64 before = 0;
+    if (availableWidth > 0)
+        fitWithMinimums(availableWidth, true);
+}
+
+void DataGrid::fitWithMinimums(int availableWidth, bool proportional) {
+    struct Shown {
+        int column;
+        qint64 weight;
+        int minimum;
+        bool atMinimum;
+    };
+    std::vector<Shown> shown;
+    qint64 weights = 0;
     for (int i = 0; i < model_->columns().size(); ++i) {
         if (isColumnHidden(i))
             continue;
-        const qint64 after = before + model_->columns()[i].weight;
-        setColumnWidth(i, int(after * availableWidth / sum - before * availableWidth / sum));
-        before = after;
+        const qint64 w = qMax(0, model_->columns()[i].weight);
+        weights += w;
+        shown.push_back({i, w, w > 0 ? minimumColumnWidth(i) : 0, false});
+    }
+    if (weights <= 0)
+        return;
+    // A column whose share is below its minimum keeps its minimum and leaves the share of
+    // the others smaller: repeated until every share is at least its column's minimum.
+    qint64 room = availableWidth;
+    const auto share = [&](qint64 weight) {
+        const qint64 r = qMax<qint64>(room, 0);
+        return proportional ? weight * r / weights : weight * (r / weights);
+    };
+    for (bool again = true; again && weights > 0;) {
+        again = false;
+        for (Shown& c : shown) {
+            if (c.weight > 0 && !c.atMinimum && share(c.weight) < c.minimum) {
+                c.atMinimum = true;
+                room -= c.minimum;
+                weights -= c.weight;
+                again = true;
+            }
+        }
+    }
+    // Running totals, so the rounding of proportional widths adds up to the room exactly.
+    qint64 before = 0;
+    for (const Shown& c : shown) {
+        int width = 0;
+        if (c.atMinimum) {
+            width = c.minimum;
+        } else if (c.weight > 0 && proportional) {
+            width = int(share(before + c.weight) - share(before));
+            before += c.weight;
+        } else if (c.weight > 0) {
+            width = int(share(c.weight));
+        }
+        setColumnWidth(c.column, width);
     }
 }
 
-int DataGrid::bestFitWidth(int column) const {
-    if (column < 0 || column >= model_->columns().size())
-        return 0;
-    const GridColumn& c = model_->columns()[column];
-    const int pad = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
-    // Caption with its margins, and room for the filter button at the right.
-    int width = QFontMetrics(header_->font()).horizontalAdvance(c.caption) + 10;
-    if (header_->filterButtonsEnabled() && model_->canFilter(column))
-        width += 21;
-    if (c.field.isEmpty())  // drawn by its owner: nothing to measure
-        return qMax(width, columnWidth(column));
-    switch (c.display) {
-        case GridColumn::Display::Pictures:
-            return qMax(width, 24 + pad);
-        case GridColumn::Display::CheckBox:
-            return qMax(width,
-                        style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + pad);
-        case GridColumn::Display::Text:
-            break;
+void DataGrid::widenToMinimums() {
+    for (int i = 0; i < model_->columns().size(); ++i) {
+        if (!isColumnHidden(i))
+            setColumnWidth(i, qMax(columnWidth(i), minimumColumnWidth(i)));
     }
-    const QFontMetrics fm(font());
+}
+
+int DataGrid::cellPadding() const {
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 6;
+}
+
+int DataGrid::widestCell(int column, bool byWord) const {
+    int width = 0;
+    const int pad = cellPadding();
+    const QFontMetricsF fm(font());
+    const auto widen = [&](QStringView text) {
+        if (!text.isEmpty())
+            width = qMax(width, int(std::ceil(fm.horizontalAdvance(text.toString()))) + pad);
+    };
     const auto measure = [&](int viewRow) {
         const int r = tableRow(viewRow);
         if (r < 0)
             return;
         const QString text = model_->displayText(r, column);
-        for (QStringView line : QStringView(text).split(u'\n'))
-            width = qMax(width, fm.horizontalAdvance(line.toString()) + pad);
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            if (!byWord) {
+                widen(line);
+                continue;
+            }
+            for (QStringView word : line.split(u' ', Qt::SkipEmptyParts))
+                widen(word);
+        }
     };
     const int rows = model_->rowCount();
     const int lead = qMin(rows, kBestFitSample);
@@ -160,6 +194,41 @@ int DataGrid::bestFitWidth(int column) const {
         for (int v = qMax(top, lead); v <= bottom; ++v)
             measure(v);
     }
+    return width;
+}
+
+int DataGrid::pictureWidth(const GridColumn& c) const {
+    if (c.display == GridColumn::Display::Pictures)
+        return 24 + cellPadding();
+    if (c.display == GridColumn::Display::CheckBox)
+        return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellPadding();
+    return 0;
+}
+
+int DataGrid::bestFitWidth(int column) const {
+    if (column < 0 || column >= model_->columns().size())
+        return 0;
+    const GridColumn& c = model_->columns()[column];
+    // Caption with its margins, and room for the filter button at the right.
+    int width = QFontMetrics(header_->font()).horizontalAdvance(c.caption) + 10;
+    if (header_->filterButtonsEnabled() && model_->canFilter(column))
+        width += 21;
+    if (c.field.isEmpty())  // drawn by its owner: nothing to measure
+        return qMax(width, columnWidth(column));
+    if (c.display != GridColumn::Display::Text)
+        return qMax(width, pictureWidth(c));
+    return qMax(width, widestCell(column));
+}
+
+int DataGrid::minimumColumnWidth(int column) const {
+    if (column < 0 || column >= model_->columns().size() || isColumnHidden(column))
+        return 0;
+    const GridColumn& c = model_->columns()[column];
+    int width = qMax(header_->captionMinimumWidth(column), pictureWidth(c));
+    if (model_->keepsCellsWhole(column))
+        width = qMax(width, widestCell(column));
+    else if (c.display == GridColumn::Display::Text && c.wordWrap)
+        width = qMax(width, widestCell(column, true));  // wraps between words, never in one
     return width;
 }
 
@@ -271,6 +340,10 @@ void DataGrid::setFooterSummary(int column, Summary summary) {
         return;
     model_->column(column).summary = std::move(summary);
     footer_->recompute();
+}
+
+int DataGrid::footerHeight() const {
+    return footerOn_ ? footer_->sizeHint().height() : 0;
 }
 
 QString DataGrid::footerText(int column) const {
@@ -438,6 +511,35 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTableView::currentChanged(current, previous);
     if (!search_.isEmpty() && current.isValid() && current.column() != searchColumn_)
         resetIncrementalSearch();
+}
+
+// ---- Empty grid
+
+void DataGrid::setEmptyTexts(const QString& noRows, const QString& notLoaded) {
+    emptyNoRows_ = noRows;
+    emptyNotLoaded_ = notLoaded;
+    viewport()->update();
+}
+
+QString DataGrid::emptyText() const {
+    if (!model_->attached() || model_->rowCount() > 0)
+        return {};
+    return model_->table()->isActive() ? emptyNoRows_ : emptyNotLoaded_;
+}
+
+void DataGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    const QString text = emptyText();
+    if (text.isEmpty())
+        return;
+    QPainter p(viewport());
+    QColor ink = palette_.text;
+    ink.setAlphaF(0.65f);
+    p.setPen(ink);
+    p.setFont(font());
+    const QRect area = viewport()->rect().adjusted(12, 12, -12, -12);
+    p.drawText(area, Qt::AlignCenter,
+               QFontMetrics(font()).elidedText(text, Qt::ElideRight, area.width()));
 }
 
 // ---- Look

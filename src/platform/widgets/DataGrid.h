@@ -2,8 +2,10 @@
 // described once (field, caption, visibility, offered in the chooser, width weight, how the
 // value is shown). It adds what every list of the program uses: filter buttons in the header,
 // a footer with counts and sums, a column chooser, incremental search, best fit, widths by
-// weight, wrapped headers and cells, picture and check-box cells, cells drawn by their owner,
-// and the grid palettes. No widget per row and one row height: fluid with 100 000 rows.
+// weight that never cut a caption, a number or a date (the grid scrolls sideways instead),
+// wrapped headers and cells, picture and check-box cells, cells drawn by their owner, a line
+// for an empty grid, and the grid palettes. No widget per row and one row height: fluid with
+// 100 000 rows.
 //
 // Rows: the grid may show a filtered subset of the table. Everything that names a row to the
 // outside (tableRow, currentTableRow, selectedTableRows, rowDoubleClicked, the row given to a
@@ -43,15 +45,26 @@ class DataGrid : public QTableView {
     void setColumnShown(int column, bool shown);
     void setColumnOffered(int column, bool offered);
     // Widths by weight: each visible column gets weight x the whole-number part of
-    // (available width) / (sum of the visible weights).
+    // (available width) / (sum of the visible weights). A column that would be narrower than
+    // its minimum (minimumColumnWidth) gets its minimum, and the others share what is left
+    // the same way; when the minimums alone are wider than the room, the grid scrolls
+    // sideways. A visible column of weight 0 gets width 0.
     void fitColumnsByWeight(int availableWidth);
     // Widths in proportion to the weights (design widths, say): the visible columns together
-    // take the whole available width, whatever it is.
+    // take the whole available width, whatever it is, none below its minimum (the others
+    // give up the difference; the grid scrolls sideways when the minimums do not fit).
     void fitColumnsInProportion(int availableWidth);
+    // Widens every visible column that is narrower than its minimum (for design widths).
+    void widenToMinimums();
     // Every visible column as wide as its caption and its widest value among the rows in
     // view and the first rows of the grid (a bounded sample, whatever the row count).
     void bestFit();
     int bestFitWidth(int column) const;
+    // The narrowest a visible column may be: its caption reads whole (wrapped when the header
+    // wraps captions), a picture or check box fits, a column whose cells are kept whole (see
+    // GridModel::keepsCellsWhole) is as wide as its widest value and a wrapping text column as
+    // its widest word (measured as best fit measures).
+    int minimumColumnWidth(int column) const;
     void setDataRowHeight(int px);
     void setHeaderHeight(int px);
     void setHeaderWordWrap(bool on);
@@ -77,6 +90,7 @@ class DataGrid : public QTableView {
     // ---- Footer
     void setFooterVisible(bool on);
     bool footerVisible() const { return footerOn_; }
+    int footerHeight() const;  // the strip under the rows; 0 without a footer
     void setFooterSummary(int column, Summary summary);
     // The same by the column's field name (or caption); nothing for a name no column has.
     void setFooterSummary(const QString& field, Summary summary) {
@@ -95,6 +109,13 @@ class DataGrid : public QTableView {
     QString incrementalSearchText() const;
     void resetIncrementalSearch();
 
+    // ---- Empty grid: one line in the middle of the rows' area while the grid shows no row,
+    // `noRows` once the table has been loaded and `notLoaded` before (an empty text: none).
+    // Nothing is drawn while the grid is cut off from its table (a load in progress).
+    void setEmptyTexts(const QString& noRows, const QString& notLoaded = QString());
+    // The line drawn now; empty when the grid has rows or nothing to say.
+    QString emptyText() const;
+
     // ---- Look
     void setSkin(GridSkin skin);
     GridSkin skin() const { return skin_; }
@@ -108,6 +129,7 @@ class DataGrid : public QTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyboardSearch(const QString& search) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
@@ -117,6 +139,15 @@ class DataGrid : public QTableView {
     int searchColumn() const;
     int findRow(int column, const QString& prefix) const;
     void placeFooter();
+    // The widths of the visible columns by weight (proportional or in whole units), none
+    // below its minimum.
+    void fitWithMinimums(int availableWidth, bool proportional);
+    int cellPadding() const;
+    // The widest text (or word of a text) of the column among the rows best fit measures,
+    // with the cell's margins.
+    int widestCell(int column, bool byWord = false) const;
+    // The room a picture or check box cell needs; 0 for text.
+    int pictureWidth(const GridColumn& c) const;
     void headerMenu(const QPoint& pos);
 
     GridModel* model_;
@@ -127,6 +158,8 @@ class DataGrid : public QTableView {
     GridColumnChooser* chooser_ = nullptr;
     bool footerOn_ = false;
     GridSkin skin_ = GridSkin::Whiteprint;
+    QString emptyNoRows_;
+    QString emptyNotLoaded_;
     GridPalette palette_;
     QString search_;
     int searchColumn_ = -1;

@@ -58,7 +58,9 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         cell.state &= ~QStyle::State_Selected;
         cell.palette.setColor(QPalette::Text, selected ? palette_.selectionText : palette_.text);
         if (display == GridColumn::Display::Text) {
-            if (col && col->wordWrap) {
+            // Numbers and dates never break over lines: "1.417,00" read as "1." and "417,00"
+            // is a wrong figure.
+            if (col && col->wordWrap && !model_->keepsCellsWhole(index.column())) {
                 cell.features |= QStyleOptionViewItem::WrapText;
             } else {
                 cell.features &= ~QStyleOptionViewItem::WrapText;

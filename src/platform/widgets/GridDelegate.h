@@ -1,6 +1,6 @@
 // How the grid paints a cell: in the grid's palette (its own grid lines, alternate rows and
-// selection), text that wraps per column, pictures from values centred at 24 x 24, read-only
-// check boxes, and cells drawn by their owner.
+// selection), text that wraps per column (numbers and dates never), pictures from values centred at
+// 24 x 24, read-only check boxes, and cells drawn by their owner.
 #pragma once
 
 #include <QHash>

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "platform/widgets/GridModel.h"
 
@@ -102,6 +103,32 @@ int GridHeader::captionLines(int logicalIndex) const {
     const QFontMetrics fm(font());
     const QRect needed = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, caption);
     return qMax(1, (needed.height() + fm.leading()) / fm.lineSpacing());
+}
+
+int GridHeader::captionMinimumWidth(int logicalIndex) const {
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+    const int height = qMax(viewport()->height(), this->height());
+    // The caption's exact width, which eliding measures against, not the rounded one.
+    const int line = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(caption)));
+    const auto reads = [&](int width) {
+        const QRect r = captionRect(QRect(0, 0, width, height), logicalIndex);
+        return line <= r.width() || wraps(r, caption);
+    };
+    // One line always reads; a narrower section may hold the caption wrapped. Below
+    // kMinForButton the section has no button and its caption would get the button's room.
+    int hi = kMinForButton;
+    while (!reads(hi))
+        hi *= 2;
+    int lo = kMinForButton;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (reads(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return caption.isEmpty() && !hasFilterButton(logicalIndex) ? 0 : lo;
 }
 
 void GridHeader::paintSection(QPainter* p, const QRect& rect, int logicalIndex) const {

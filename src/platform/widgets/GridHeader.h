@@ -26,6 +26,9 @@ class GridHeader : public QHeaderView {
     QRect filterButtonRect(int logicalIndex) const;
     // The lines the caption takes at the section's present size.
     int captionLines(int logicalIndex) const;
+    // The narrowest section in which the caption reads whole (on the lines the header's
+    // height holds, when captions wrap) beside its filter button.
+    int captionMinimumWidth(int logicalIndex) const;
 
   signals:
     void filterButtonClicked(int logicalIndex);

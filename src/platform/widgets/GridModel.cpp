@@ -145,6 +145,15 @@ QString GridModel::displayText(int tableRow, int column) const {
     return table_->displayText(tableRow, f);
 }
 
+bool GridModel::keepsCellsWhole(int column) const {
+    const int f = fieldIndex(column);
+    if (f < 0 || f >= table_->columnCount() ||
+        columns_[column].display != GridColumn::Display::Text)
+        return false;
+    const FieldType t = table_->columnType(f);
+    return columns_[column].whole || isNumeric(t) || t == FieldType::DateTime;
+}
+
 QString GridModel::filterKey(int tableRow, int column) const {
     const int f = fieldIndex(column);
     if (f < 0 || f >= table_->columnCount() || table_->isNull(tableRow, f))

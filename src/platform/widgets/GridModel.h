@@ -42,6 +42,7 @@ struct GridColumn {
     QHash<qint64, QIcon> pictures;  // value -> picture, for Display::Pictures
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool wordWrap = true;  // text cells continue on further lines within the row height
+    bool whole = false;    // its cells are never cut: codes and numbers (see keepsCellsWhole)
     GridSummary summary;   // the footer cell
 };
 
@@ -91,6 +92,10 @@ class GridModel : public QAbstractTableModel, public DetachableModel {
     }
     // The text a cell shows: empty for pictures, check boxes and columns without a field.
     QString displayText(int tableRow, int column) const;
+    // A text column bound to a number or a date, or marked whole: its cells are read whole,
+    // on one line, or not at all, so they never wrap and the column is never narrower than
+    // its widest cell.
+    bool keepsCellsWhole(int column) const;
 
     // ---- Column filters: each column keeps the set of keys it lets through; a row is shown
     // when every filtered column lets its key through.
