@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -47,6 +48,7 @@
 #include "catalogue/StokListesi.h"
 #include "catalogue/Tstokayarinti.h"
 #include "platform/BackgroundCall.h"
+#include "platform/widgets/CountBadgeTabBar.h"
 #include "platform/widgets/RadioGroup.h"
 #include "remote/ServerConnection.h"
 
@@ -368,6 +370,8 @@ int main(int argc, char** argv) {
     // (b) the server stopped.
     server.terminate();
     server.waitForFinished(10000);
+    // Straight at the stopped server's port, where nothing listens now.
+    w.bagc().setPort(QString::number(serverPort));
     kv::platform::waitForBackgroundCalls();
     waitFor([] { return false; }, 200);
     StallMeter meter;
