@@ -329,11 +329,11 @@ int main(int argc, char** argv) {
                                       });
                                   });
         w.stokListesi->S1->trigger();
-        QObject::disconnect(c);
         const bool ok = waitFor(
             [&] { return sepet.sepet.isActive() && sepet.sepet.rowCount() == before + 1; }, 30000);
         sepet.cxGrid3DBTableView1->viewport()->repaint();
         const double t = ms(Clock::now() - clicked);
+        QObject::disconnect(c);
         if (!ok) {
             std::fprintf(stderr, "basket add %d did not reach the basket\n", i);
             return 1;

@@ -286,6 +286,19 @@ bool Sepet::yenile(bool mesajli) {
     }
     if (!tamam)
         return false;
+    gosterildi();
+    return true;
+}
+
+void Sepet::sepetiGoster(platform::MemTable& okunan) {
+    cxGrid3DBTableView1->gridModel()->detach();
+    sepet.swapContents(okunan);
+    common::ParaBicimi(sepet);
+    cxGrid3DBTableView1->gridModel()->attach();
+    gosterildi();
+}
+
+void Sepet::gosterildi() {
     if (b_.sekmeler) {
         const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
         if (i >= 0)
@@ -294,7 +307,6 @@ bool Sepet::yenile(bool mesajli) {
     }
     ToplamlariYaz();
     KolonBoyutla();
-    return true;
 }
 
 void Sepet::ToplamlariYaz() {
