@@ -120,7 +120,8 @@ TEST(RecordColumns, AMissingColumnIsAnErrorNotAZero) {
     };
     for (const auto& c : cases) {
         platform::MemTable t;
-        remote::decodeTable(c.json, t);
+        std::string json = c.json;
+        remote::decodeTable(json, t);
         if (!*c.error) {
             const service::BasketLine s = service::BasketLine::oku(t, 0);
             EXPECT_EQ(s.sirano, 7);
@@ -142,4 +143,38 @@ TEST(RecordColumns, AMissingColumnIsAnErrorNotAZero) {
         EXPECT_THROW(service::kolonlariDenetle(t, u"sepet satırı", service::BasketLine::kColumns),
                      service::KolonEksik);
     }
+}
+
+// A search the server refuses says why in the server's words, as a refusal, not as a lost
+// connection.
+TEST_F(Records, ARefusedSearchKeepsTheServersWords) {
+    service::KatalogServisi katalog(ana, giris);
+    auto ara = wait<service::KatalogServisi::Tablo>(
+        [&](auto devam) { katalog.ara(nullptr, QString(101, QLatin1Char('A')), devam); });
+    ASSERT_FALSE(ara.tamam());
+    EXPECT_EQ(ara.hata->tur, service::ServisHatasi::Tur::Reddedildi);
+    EXPECT_EQ(ara.hata->durum, 400);
+    EXPECT_EQ(ara.hata->mesaj,
+              QStringLiteral("Arama metni en çok 100 karakter olabilir, 101 karakter geldi"));
+}
+
+// Work that would wait on the network is an error on the UI thread: a debug build stops
+// there; on a worker it runs.
+TEST_F(Records, BlockingWorkOnTheUiThreadFailsLoudly) {
+    std::vector<std::string> seen;
+    const auto old =
+        platform::setUiBlockingHandler([&](const char* what) { seen.push_back(what); });
+    remote::ServerConnection& kept = ana.ref().onThisThread();
+    EXPECT_FALSE(service::CagriYurutucu::baglan(kept).has_value());
+    EXPECT_EQ(seen, (std::vector<std::string>{"a remote call on a kept connection",
+                                              "connecting to the server with retries"}));
+    seen.clear();
+    bool done = false;
+    platform::runInBackground(
+        nullptr, [&] { service::CagriYurutucu::baglan(ana.ref().onThisThread()); },
+        [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    EXPECT_TRUE(seen.empty());
+    platform::setUiBlockingHandler(old);
+    EXPECT_DEATH(platform::failOnUiBlocking("a test"), "blocking work on the UI thread: a test");
 }
