@@ -12,7 +12,7 @@ namespace {
 
 // The login record a deletion names its account by; without one nothing can be deleted.
 std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {
-    auto b = c.record<remote::TSonucBilgisi>(0);
+    auto b = c.record<remote::TSonucBilgisi>("bilgi");
     if (!b)
         throw MethodError(QStringLiteral("Sepet işlemi için giriş bilgisi gerekli"));
     return b;
@@ -23,11 +23,11 @@ std::unique_ptr<remote::TSonucBilgisi> loginRecord(Call& c) {
 // and discount sent, within bounds) and gives it the account's representative.
 BasketLineInput lineFrom(Call& c, std::optional<int> stokno = std::nullopt) {
     BasketLineInput l;
-    l.carino = c.int32(1);
-    l.stokno = stokno.value_or(c.int32(2));
-    l.miktar = c.real(5);
-    l.fiyat = c.real(7);
-    l.indirim = c.real(8);
+    l.carino = c.integer("carino");
+    l.stokno = stokno.value_or(c.integer("stokno"));
+    l.miktar = c.real("miktar");
+    l.fiyat = c.real("fiyat");
+    l.indirim = c.real("indirim");
     l.verenid = c.user().sirano;
     l.temsilciFiyati = c.user().representative();
     return l;
@@ -38,34 +38,34 @@ BasketLineInput lineFrom(Call& c, std::optional<int> stokno = std::nullopt) {
 void registerBasketMethods(Dispatcher& d) {
     d.add("SepetVer", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().basket(c.int32(0), table);
+        c.storage().basket(c.integer("carino"), table);
     });
 
     d.add("SepetEkle", [](Call& c) {
         BasketLineInput l = lineFrom(c);
-        l.kampanya = c.int32(10);
+        l.kampanya = c.integer("k");
         c.result().Int(c.storage().addBasketLine(l));
     });
 
     // A change prices the line's own item, whatever item number the call sends; another
     // account's line is refused as any call for another account.
     d.add("SepetGuncelle", [](Call& c) {
-        const auto line = c.storage().basketLineOwner(c.int32(10));
-        if (!line || line->carino != c.int32(1)) {
+        const auto line = c.storage().basketLineOwner(c.integer("_sepetsirano"));
+        if (!line || line->carino != c.integer("carino")) {
             if (line)
                 c.requireAccount(line->carino);
             c.result().Int(kLineNotFound);
             return;
         }
-        c.result().Int(c.storage().updateBasketLine(c.int32(10), lineFrom(c, line->stokno)));
+        c.result().Int(
+            c.storage().updateBasketLine(c.integer("_sepetsirano"), lineFrom(c, line->stokno)));
     });
 
     d.add("SepetSatirSil", [](Call& c) {
         const auto b = loginRecord(c);
-        const QString note = c.text(2);
-        requireStorableText(note, QStringLiteral("Silme açıklaması"), kMaxDeletionNote);
+        const QString note = c.text("aciklamam");
         c.result().Int(
-            c.storage().deleteBasketLine(b->CARINO(), c.int32(1), note, c.user().sirano));
+            c.storage().deleteBasketLine(b->CARINO(), c.integer("satirno"), note, c.user().sirano));
     });
 
     d.add("SepetHepsiniSil", [](Call& c) {
@@ -74,14 +74,15 @@ void registerBasketMethods(Dispatcher& d) {
     });
 
     d.add("SepetSecimGuncelle", [](Call& c) {
-        const int secim = c.int32(1);
+        const int secim = c.integer("secim");
         if (secim != 0 && secim != 1)
             throw MethodError(QStringLiteral("Seçim 0 ya da 1 olmalı, %1 geldi").arg(secim));
         // Another account's line is refused as any call for another account.
-        if (const auto line = c.storage().basketLineOwner(c.int32(0)))
+        if (const auto line = c.storage().basketLineOwner(c.integer("sirano")))
             c.requireAccount(line->carino);
-        if (!c.storage().setBasketSelection(c.int32(0), secim == 1)) {
-            throw MethodError(QStringLiteral("Sepette %1 numaralı satır yok").arg(c.int32(0)));
+        if (!c.storage().setBasketSelection(c.integer("sirano"), secim == 1)) {
+            throw MethodError(
+                QStringLiteral("Sepette %1 numaralı satır yok").arg(c.integer("sirano")));
         }
     });
 
@@ -95,18 +96,17 @@ void registerBasketMethods(Dispatcher& d) {
     });
     d.add("KargolarVer", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().cargoCompanies(c.int32(0), table);
+        c.storage().cargoCompanies(c.integer("gn"), table);
     });
 
     d.add("SiparisKaydet", [](Call& c) {
         OrderInput o;
-        o.carino = c.int32(1);
-        o.teslimId = c.int32(2);
-        o.kargoTurId = c.int32(3);
-        o.aciklama = c.text(4);
-        requireStorableText(o.aciklama, QStringLiteral("Sipariş açıklaması"), kMaxOrderNote);
+        o.carino = c.integer("_carino");
+        o.teslimId = c.integer("_teslim");
+        o.kargoTurId = c.integer("_kargo");
+        o.aciklama = c.text("_aciklama");
         o.verenid = c.user().sirano;  // the session's user, whatever the call says
-        o.kargoFirmaId = c.int32(6);
+        o.kargoFirmaId = c.integer("_kargoyeni");
         c.result().Bool(c.storage().placeOrder(o) > 0);
     });
 
@@ -114,13 +114,13 @@ void registerBasketMethods(Dispatcher& d) {
     // has checked the account against the session.
     d.add("TumSiparislerVer", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().itemOrderLines(c.int32(0), c.int32(1), table);
+        c.storage().itemOrderLines(c.integer("carino"), c.integer("stokno"), table);
     });
     // What the account ordered before: every line of its orders (TumSiparislerVer for every
     // item).
     d.add("Oncekiler", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().itemOrderLines(c.int32(0), 0, table);
+        c.storage().itemOrderLines(c.integer("carino"), 0, table);
     });
 }
 

@@ -23,8 +23,8 @@ remote::TAcilisEkran screenRecord(const OpeningScreen& s) {
 }
 
 // The account of a call's login record, which the session must be allowed to act for.
-int recordAccount(Call& c, std::size_t pos, const char* forWhat) {
-    const auto bilgi = c.record<remote::TSonucBilgisi>(pos);
+int recordAccount(Call& c, std::string_view name, const char* forWhat) {
+    const auto bilgi = c.record<remote::TSonucBilgisi>(name);
     if (!bilgi)
         throw MethodError(QStringLiteral("%1 için giriş bilgisi gerekli").arg(forWhat));
     c.requireAccount(bilgi->CARINO());
@@ -50,10 +50,10 @@ Cell textCell(std::string_view v) {
     return cell;
 }
 
-// The document the call's first parameter names, its size (out 1) and file name (out 2); for
+// The document the call's sirano names, its size and file name (out size and adi); for
 // a number that names no document, or whose file is gone, size 0, no name and no stream.
 void answerDocument(Call& c, const char* method) {
-    const qint32 sirano = c.int32(0);
+    const qint32 sirano = c.integer("sirano");
     const std::optional<DocumentFile> doc = c.storage().document(sirano);
     if (doc && !doc->bytes) {
         logServerError(method, QStringLiteral("%1 numaralı belgenin dosyası (%2) yok")
@@ -62,13 +62,13 @@ void answerDocument(Call& c, const char* method) {
                                    .toStdString());
     }
     if (!doc || !doc->bytes) {
-        c.setOut(1, qint64(0));
-        c.setOut(2, QString());
+        c.setOut("size", qint64(0));
+        c.setOut("adi", QString());
         c.result().Null();
         return;
     }
-    c.setOut(1, qint64(doc->bytes->size()));
-    c.setOut(2, doc->info.dosyaAdi);
+    c.setOut("size", qint64(doc->bytes->size()));
+    c.setOut("adi", doc->info.dosyaAdi);
     c.resultStream(*doc->bytes);
 }
 
@@ -143,7 +143,7 @@ void registerContentMethods(Dispatcher& d) {
 
     // The advert at a position counted from 0.
     d.add("AcilisREklamVer", [](Call& c) {
-        const qint32 sira = c.int32(0);
+        const qint32 sira = c.integer("sira");
         const auto screen = c.storage().openingScreenAt(ScreenKind::Advert, sira);
         if (!screen) {
             const auto count = c.storage().openingScreens(ScreenKind::Advert, false).size();
@@ -169,7 +169,7 @@ void registerContentMethods(Dispatcher& d) {
 
     // The counts on the tabs of the login record's account.
     d.add("BalonGetir", [](Call& c) {
-        const TabCounts n = tabCounts(c.storage(), recordAccount(c, 0, "Sekme sayıları"));
+        const TabCounts n = tabCounts(c.storage(), recordAccount(c, "bil", "Sekme sayıları"));
         const std::vector<Cell> cells = {integerCell(n.sepet), integerCell(n.yeniStok),
                                          integerCell(n.kampanyali), integerCell(n.duyuru),
                                          realCell(n.bakiye)};
@@ -184,7 +184,7 @@ void registerContentMethods(Dispatcher& d) {
     // One document: its bytes, their number and the plain file name to save them under; for
     // a number that names no document, size 0, no name and no stream.
     d.add("BelgeIndir2", [](Call& c) {
-        recordAccount(c, 3, "Belge indirmek");
+        recordAccount(c, "bilgi", "Belge indirmek");
         answerDocument(c, "BelgeIndir2");
     });
     // The same for the session, without a login record.
@@ -222,13 +222,13 @@ void registerContentMethods(Dispatcher& d) {
     // BalonGetir's counts of the account as out values, with the number of documents; the
     // open balances counted as lines. Answers 1.
     d.add("BalonGetir2", [](Call& c) {
-        const TabCounts n = tabCounts(c.storage(), c.int32(0));
-        c.setOut(1, qint64(n.sepet));
-        c.setOut(2, qint64(n.yeniStok));
-        c.setOut(3, qint64(n.kampanyali));
-        c.setOut(4, qint64(n.duyuru));
-        c.setOut(5, qint64(n.bakiye));
-        c.setOut(6, qint64(c.storage().documents().size()));
+        const TabCounts n = tabCounts(c.storage(), c.integer("carino"));
+        c.setOut("sepet", qint64(n.sepet));
+        c.setOut("yenistok", qint64(n.yeniStok));
+        c.setOut("kampnayali", qint64(n.kampanyali));
+        c.setOut("duyuru", qint64(n.duyuru));
+        c.setOut("Bakiye", qint64(n.bakiye));
+        c.setOut("dosya", qint64(c.storage().documents().size()));
         c.result().Int(1);
     });
 }

@@ -52,7 +52,7 @@ void registerCustomerMethods(Dispatcher& d) {
     d.add("CariAra", [](Call& c) {
         CustomerFilter f;
         f.scope = scopeOf(c);
-        f.search = c.text(1);
+        f.search = c.text("aranan");
         if (const QString problem = searchTextProblem(f.search); !problem.isEmpty())
             throw RequestError(problem);
         JsonTableSink table(c.result());
@@ -60,7 +60,7 @@ void registerCustomerMethods(Dispatcher& d) {
     });
 
     d.add("CariSepetVer", [](Call& c) {
-        const CustomerFilter f = stateFilter(c, c.int32(1));
+        const CustomerFilter f = stateFilter(c, c.integer("n"));
         JsonTableSink table(c.result());
         c.storage().customers(f, table);
     });
@@ -81,7 +81,6 @@ void registerCustomerMethods(Dispatcher& d) {
         int id = 1;
         t.writeJson(c.result(), id);
     });
-    d.ignoreRecordAccount("TusSonuclariVer");
 }
 
 }  // namespace kv::server

@@ -104,11 +104,6 @@ const QString kNotYourAccount = QStringLiteral("Bu cari hesap adına işlem yapm
 // The longest password a session request may carry.
 constexpr int kMaxPassword = 1024;
 
-// The in-parameters that name the account a call acts for.
-bool namesAccount(std::string_view name) {
-    return name == "carino" || name == "cario" || name == "_carino";
-}
-
 // The account a login record names (FCARINO; a record without it names account 0), read by
 // the same reader the method reads the record with, so that the account checked is the
 // account acted for.
@@ -129,7 +124,7 @@ std::optional<DispatchResult> repeatedMemberRefusal(const rapidjson::Document& d
                                         .arg(u(*name).left(64), u(what)))};
 }
 
-// The account a "carino" parameter names; a text one must be a whole number.
+// The account a parameter of the Account role names; a text one must be a whole number.
 std::optional<int> paramAccount(const remote::ParamSpec& p, const rapidjson::Value& v) {
     if (p.type == ValueType::Int32)
         return v.GetInt();
@@ -158,9 +153,9 @@ std::string errorBody(const QString& message) {
     return "{\"error\":{\"class\":\"EServerMethodError\",\"message\":" + jsonString(message) + "}}";
 }
 
-Call::Call(const remote::MethodSpec& spec, const rapidjson::Value& params, remote::JsonWriter& w,
-           CallContext context)
-    : spec_(spec), params_(params), w_(w), ctx_(std::move(context)) {
+Call::Call(const remote::MethodSpec& spec, const MethodDeclaration& declaration,
+           const rapidjson::Value& params, remote::JsonWriter& w, CallContext context)
+    : spec_(spec), declaration_(declaration), params_(params), w_(w), ctx_(std::move(context)) {
     int in = 0, out = 0;
     for (std::size_t i = 0; i < spec.paramCount; ++i) {
         const bool isIn = spec.params[i].direction == Direction::In;
@@ -194,32 +189,41 @@ void Call::requireAccount(int carino) {
     throw AccessError(403, kNotYourAccount);
 }
 
-const rapidjson::Value& Call::value(std::size_t pos) const {
-    if (pos >= inIndex_.size() || inIndex_[pos] < 0) {
-        throw std::logic_error("not an in-parameter");
+std::size_t Call::position(std::string_view name, ValueType type) const {
+    for (std::size_t i = 0; i < spec_.paramCount; ++i) {
+        const remote::ParamSpec& p = spec_.params[i];
+        if (p.name == name && (type == ValueType::None || p.type == type))
+            return i;
     }
+    throw std::logic_error("the method " + std::string(spec_.name) + " has no parameter " +
+                           std::string(name) + " of that type");
+}
+
+const rapidjson::Value& Call::value(std::string_view name, ValueType type) const {
+    const std::size_t pos = position(name, type);
+    if (inIndex_[pos] < 0)
+        throw std::logic_error("not an in-parameter: " + std::string(name));
     return params_[rapidjson::SizeType(inIndex_[pos])];
 }
 
-QString Call::text(std::size_t pos) const {
-    const auto& v = value(pos);
-    return QString::fromUtf8(v.GetString(), qsizetype(v.GetStringLength()));
+QString Call::text(std::string_view name) const {
+    const auto& v = value(name, ValueType::Text);
+    QString s = QString::fromUtf8(v.GetString(), qsizetype(v.GetStringLength()));
+    if (const ParamRole* r = declaration_.role(name); r && r->role == Role::FreeText)
+        requireStorableText(s, u(r->what), r->maxChars);
+    return s;
 }
-std::string Call::utf8(std::size_t pos) const {
-    const auto& v = value(pos);
-    return std::string(v.GetString(), v.GetStringLength());
+qint32 Call::integer(std::string_view name) const {
+    return value(name, ValueType::Int32).GetInt();
 }
-qint32 Call::int32(std::size_t pos) const {
-    return value(pos).GetInt();
+double Call::real(std::string_view name) const {
+    return value(name, ValueType::Double).GetDouble();
 }
-double Call::real(std::size_t pos) const {
-    return value(pos).GetDouble();
+bool Call::boolean(std::string_view name) const {
+    return value(name, ValueType::Boolean).GetBool();
 }
-bool Call::boolean(std::size_t pos) const {
-    return value(pos).GetBool();
-}
-bool Call::isNull(std::size_t pos) const {
-    return value(pos).IsNull();
+bool Call::isNull(std::string_view name) const {
+    return value(name).IsNull();
 }
 
 std::size_t Call::outSlot(std::size_t pos) const {
@@ -227,7 +231,8 @@ std::size_t Call::outSlot(std::size_t pos) const {
         throw std::logic_error("not an out-parameter");
     return std::size_t(outIndex_[pos]);
 }
-void Call::setOut(std::size_t pos, qint64 v) {
+void Call::setOut(std::string_view name, qint64 v) {
+    const std::size_t pos = position(name, ValueType::None);
     const std::size_t slot = outSlot(pos);
     if (spec_.params[pos].type == ValueType::Int32 &&
         (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())) {
@@ -236,7 +241,8 @@ void Call::setOut(std::size_t pos, qint64 v) {
     }
     outs_[slot] = std::to_string(v);
 }
-void Call::setOut(std::size_t pos, double v) {
+void Call::setOut(std::string_view name, double v) {
+    const std::size_t pos = position(name, ValueType::None);
     const std::size_t slot = outSlot(pos);
     // The wire has no NaN or infinity; such a value is a fault of the method, not a 0.
     if (!std::isfinite(v))
@@ -247,11 +253,11 @@ void Call::setOut(std::size_t pos, double v) {
     w.Double(v);
     outs_[slot] = sb.GetString();
 }
-void Call::setOut(std::size_t pos, const QString& v) {
-    outs_[outSlot(pos)] = jsonString(v);
+void Call::setOut(std::string_view name, const QString& v) {
+    outs_[outSlot(position(name, ValueType::Text))] = jsonString(v);
 }
-void Call::setOut(std::size_t pos, bool v) {
-    outs_[outSlot(pos)] = v ? "true" : "false";
+void Call::setOut(std::string_view name, bool v) {
+    outs_[outSlot(position(name, ValueType::Boolean))] = v ? "true" : "false";
 }
 
 void Call::resultStream(const QByteArray& bytes) {
@@ -262,17 +268,31 @@ void Call::resultStream(const QByteArray& bytes) {
 Dispatcher::Dispatcher(Storage& storage, SessionTable& sessions, CallerLimits& limits)
     : storage_(storage), sessions_(sessions), limits_(limits) {}
 
-void Dispatcher::add(std::string_view method, Handler h, Access access) {
-    if (!remote::findMethod(method))
-        throw std::logic_error("method not in the catalogue");
-    handlers_.emplace(std::string(method), std::move(h));
-    if (access == Access::Open)
-        open_.emplace(std::string(method), true);
-}
-
-void Dispatcher::addInline(std::string_view method, Handler h) {
-    add(method, std::move(h), Access::Open);
-    inline_.emplace(std::string(method), true);
+void Dispatcher::add(std::string_view method, Handler h) {
+    const remote::MethodSpec* spec = remote::findMethod(method);
+    const MethodDeclaration* declaration = findDeclaration(method);
+    if (!spec || !declaration)
+        throw std::logic_error("method not in the catalogue or not declared: " +
+                               std::string(method));
+    for (const ParamRole& r : declaration->roles) {
+        const remote::ParamSpec* p = nullptr;
+        for (std::size_t i = 0; i < spec->paramCount; ++i) {
+            if (spec->params[i].name == r.name && spec->params[i].direction == Direction::In)
+                p = &spec->params[i];
+        }
+        const bool fits =
+            p && (r.role == Role::Account || r.role == Role::AccountOrNone
+                      ? p->type == ValueType::Int32 || p->type == ValueType::Text
+                  : r.role == Role::LoginRecord || r.role == Role::UncheckedRecord
+                      ? p->type == ValueType::Record && p->recordType == remote::kTSonucBilgisi
+                  : r.role == Role::FreeText ? p->type == ValueType::Text && r.maxChars > 0
+                                             : p->type == ValueType::Int32);
+        if (!fits)
+            throw std::logic_error("the declaration of " + std::string(method) +
+                                   " names no in-parameter " + std::string(r.name) +
+                                   " of a type its role fits");
+    }
+    methods_.insert_or_assign(std::string(method), Method{spec, declaration, std::move(h)});
 }
 
 std::optional<SessionUser> Dispatcher::signedIn(const Caller& caller, DispatchResult& refusal) {
@@ -377,20 +397,13 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
     }
 }
 
-void Dispatcher::allowNoAccount(std::string_view method) {
-    noAccount_[std::string(method)] = true;
-}
-
-void Dispatcher::ignoreRecordAccount(std::string_view method) {
-    recordIgnored_[std::string(method)] = true;
-}
-
 bool Dispatcher::has(std::string_view method) const {
-    return handlers_.count(method) > 0;
+    return methods_.count(method) > 0;
 }
 
 bool Dispatcher::runsInline(std::string_view method) const {
-    return inline_.count(method) > 0 || !has(method);
+    const auto m = methods_.find(method);
+    return m == methods_.end() || m->second.declaration->runs == Runs::Inline;
 }
 
 // The answer to a failed storage call. The storage's own text names tables and statements:
@@ -431,11 +444,12 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     const remote::MethodSpec* spec = remote::findMethod(method);
     if (!spec)
         return {400, errorBody(QStringLiteral("Bilinmeyen metod: %1").arg(u(method)))};
-    const auto h = handlers_.find(method);
+    const auto h = methods_.find(method);
+    const MethodDeclaration* declaration = h != methods_.end() ? h->second.declaration : nullptr;
     // Who calls is settled before the body is read: a caller without a session learns nothing
     // of the method's parameters.
     std::optional<SessionUser> user;
-    const bool needsSession = h != handlers_.end() && !open_.count(method);
+    const bool needsSession = declaration && declaration->access == Access::Session;
     if (needsSession) {
         DispatchResult refusal;
         try {
@@ -499,7 +513,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
         }
     }
 
-    if (h == handlers_.end()) {
+    if (!declaration) {
         return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};
     }
 
@@ -509,7 +523,7 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     w.Key("result");
     // An open method learns of the caller's session too, when it sent a live one (the lookup
     // answers its own user more than a stranger).
-    if (!needsSession && h != handlers_.end() && !inline_.count(method)) {
+    if (!needsSession && declaration->runs != Runs::Inline) {
         try {
             user = sessionIfAny(caller);
         } catch (const StorageError& e) {
@@ -518,31 +532,31 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     }
     const bool signedInCall = needsSession;
     std::string token = user ? caller.token : std::string();
-    Call call(*spec, args, w,
+    Call call(*spec, *declaration, args, w,
               CallContext{storage_, caller.peer, std::move(user), &limits_, std::move(token)});
     try {
         // Every account the parameters name, by number or by login record, must be one the
-        // session may act for.
+        // session may act for: the parameters' declared roles say which do.
         rapidjson::SizeType a = 0;
-        const bool noAccount = noAccount_.contains(method);
-        const bool recordIgnored = recordIgnored_.contains(method);
         for (std::size_t p = 0; signedInCall && p < spec->paramCount; ++p) {
             const remote::ParamSpec& ps = spec->params[p];
             if (ps.direction != Direction::In)
                 continue;
             const rapidjson::Value& v = args[a++];
-            if (namesAccount(ps.name)) {
+            const ParamRole* r = declaration->role(ps.name);
+            if (!r)
+                continue;
+            if (r->role == Role::Account || r->role == Role::AccountOrNone) {
                 const auto carino = paramAccount(ps, v);
                 if (!carino)
                     throw AccessError(403, kNotYourAccount);
-                if (!(noAccount && *carino == 0))
+                if (!(r->role == Role::AccountOrNone && *carino == 0))
                     call.requireAccount(*carino);
-            } else if (ps.type == ValueType::Record && ps.recordType == remote::kTSonucBilgisi &&
-                       v.IsObject() && !recordIgnored) {
+            } else if (r->role == Role::LoginRecord && v.IsObject()) {
                 call.requireAccount(recordAccount(v));
             }
         }
-        h->second(call);
+        h->second.handler(call);
     } catch (const AccessError& e) {
         return {e.status(), errorBody(QString::fromUtf8(e.what()))};
     } catch (const RequestError& e) {

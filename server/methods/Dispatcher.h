@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ServerLog.h"
+#include "methods/MethodDeclarations.h"
 #include "methods/MethodErrors.h"
 #include "remote/MethodCatalogue.h"
 #include "remote/TransferObject.h"
@@ -41,10 +42,11 @@ struct CallContext {
 
 class Call {
   public:
-    Call(const remote::MethodSpec& spec, const rapidjson::Value& params, remote::JsonWriter& w,
-         CallContext context);
+    Call(const remote::MethodSpec& spec, const MethodDeclaration& declaration,
+         const rapidjson::Value& params, remote::JsonWriter& w, CallContext context);
 
     const remote::MethodSpec& spec() const { return spec_; }
+    const MethodDeclaration& declaration() const { return declaration_; }
     Storage& storage() { return ctx_.storage; }
     const std::string& peer() const { return ctx_.peer; }
     // The signed-in user of a method that needs a session.
@@ -60,16 +62,16 @@ class Call {
     // Counts one request against a limit; throws AccessError 429 when the key is over it.
     void take(AttemptLimiter& limit, const std::string& key);
 
-    // In-parameters by their declared position in the catalogue.
-    QString text(std::size_t pos) const;
-    std::string utf8(std::size_t pos) const;
-    qint32 int32(std::size_t pos) const;
-    double real(std::size_t pos) const;
-    bool boolean(std::size_t pos) const;
-    bool isNull(std::size_t pos) const;
+    // In-parameters by their name in the catalogue, each read as its declared type. A text
+    // declared FreeText is refused (RequestError) when it is over its length or holds a NUL.
+    QString text(std::string_view name) const;
+    qint32 integer(std::string_view name) const;
+    double real(std::string_view name) const;
+    bool boolean(std::string_view name) const;
+    bool isNull(std::string_view name) const;
     template <class R>
-    std::unique_ptr<R> record(std::size_t pos) const {
-        return remote::readRecord<R>(value(pos));
+    std::unique_ptr<R> record(std::string_view name) const {
+        return remote::readRecord<R>(value(name));
     }
 
     // The result: a handler writes exactly one JSON value through this writer (methods
@@ -82,18 +84,23 @@ class Call {
     // A stream result: the bytes as base64 text.
     void resultStream(const QByteArray& bytes);
 
-    // Out-parameters by their declared position.
-    void setOut(std::size_t pos, qint64 v);
-    void setOut(std::size_t pos, double v);
-    void setOut(std::size_t pos, const QString& v);
-    void setOut(std::size_t pos, bool v);
+    // Out-parameters by their name in the catalogue.
+    void setOut(std::string_view name, qint64 v);
+    void setOut(std::string_view name, double v);
+    void setOut(std::string_view name, const QString& v);
+    void setOut(std::string_view name, bool v);
     const std::vector<std::string>& outs() const { return outs_; }
 
   private:
-    const rapidjson::Value& value(std::size_t pos) const;
+    // The parameter's position in the catalogue entry; a name the entry does not hold is a
+    // fault of the handler.
+    std::size_t position(std::string_view name, remote::ValueType type) const;
+    const rapidjson::Value& value(std::string_view name,
+                                  remote::ValueType type = remote::ValueType::None) const;
     std::size_t outSlot(std::size_t pos) const;
 
     const remote::MethodSpec& spec_;
+    const MethodDeclaration& declaration_;
     const rapidjson::Value& params_;
     remote::JsonWriter& w_;
     CallContext ctx_;
@@ -111,23 +118,13 @@ struct DispatchResult {
     std::string body;
 };
 
-// Whether a method needs a session. Open methods are those a workstation needs before its
-// user has signed in (the lookup, the account request) and the two echo methods.
-enum class Access { Session, Open };
-
 class Dispatcher {
   public:
     Dispatcher(Storage& storage, SessionTable& sessions, CallerLimits& limits);
-    void add(std::string_view method, Handler h, Access access = Access::Session);
-    // A method open to all that needs no storage and costs no more than a pass over its
-    // parameters: the transport answers it on its own thread, never queued behind storage work.
-    void addInline(std::string_view method, Handler h);
-    // A method whose account number may be 0, naming no account: its handler checks what the
-    // call names by its own number (SiparisAytintisiDip from the balances window).
-    void allowNoAccount(std::string_view method);
-    // A method that reads nothing of its login record (its answer is the session user's alone,
-    // and the client sends a newly created record): the record's account is not checked.
-    void ignoreRecordAccount(std::string_view method);
+    // Puts a catalogue method in service with its handler; who may call it, where it runs and
+    // the roles of its parameters are its declaration's (MethodDeclarations.cpp), which must
+    // name parameters the catalogue entry has with types that fit their roles.
+    void add(std::string_view method, Handler h);
     bool has(std::string_view method) const;
     // Whether a call of this method is answered without storage work: an inline method, and
     // also an unknown one or one not in service, which are refused at once.
@@ -151,11 +148,12 @@ class Dispatcher {
     Storage& storage_;
     SessionTable& sessions_;
     CallerLimits& limits_;
-    std::map<std::string, Handler, std::less<>> handlers_;
-    std::map<std::string, bool, std::less<>> inline_;
-    std::map<std::string, bool, std::less<>> open_;
-    std::map<std::string, bool, std::less<>> noAccount_;
-    std::map<std::string, bool, std::less<>> recordIgnored_;
+    struct Method {
+        const remote::MethodSpec* spec;
+        const MethodDeclaration* declaration;
+        Handler handler;
+    };
+    std::map<std::string, Method, std::less<>> methods_;
 };
 
 // The error body of the wire: {"error": {"class": "EServerMethodError", "message": ...}}.

@@ -33,23 +33,19 @@ void writeRecord(Call& c, const R& r) {
     r.writeJson(c.result(), id);
 }
 
-// The request fields as named on the wire, for the outbox; each within its limit. A mail
-// sent in a session also keeps who was signed in, whatever its fields say.
+// The request fields as named on the wire, for the outbox; each within the limit its
+// declaration gives it (MethodDeclarations.cpp). A mail sent in a session also keeps who was
+// signed in, whatever its fields say.
 MailRow mailFrom(Call& c, const QString& tur, bool signedIn) {
     MailRow m;
     m.tur = tur;
     m.gonderen = signedIn ? c.user().sirano : 0;
-    m.kimlik = c.text(0);
-    m.baslik = c.text(1);
+    m.kimlik = c.text("idsi");
+    m.baslik = c.text("baslik");
     for (std::size_t i = 0; i < c.spec().paramCount; ++i) {
         const std::string_view name = c.spec().params[i].name;
         const QString field = QString::fromUtf8(name.data(), qsizetype(name.size()));
-        const QString value = c.text(i);
-        const int limit = name == "baslik" ? kMaxMailSubject
-                          : name == "konu" ? kMaxMailText
-                                           : kMaxRequestField;
-        requireStorableText(value, QStringLiteral("\"%1\" alanı").arg(field), limit);
-        m.alanlar.emplace_back(field, value);
+        m.alanlar.emplace_back(field, c.text(name));
     }
     return m;
 }
@@ -159,10 +155,10 @@ SessionEvent sessionEvent(const remote::TSonucBilgisi& b, const QString& olay, c
 void registerMethods(Dispatcher& d, const MethodOptions& options) {
     const std::function<void()> mailStored = options.mailStored;
     // The two methods without storage answer on the transport's thread.
-    d.addInline("EchoString", [](Call& c) { writeText(c.result(), c.text(0)); });
+    d.add("EchoString", [](Call& c) { writeText(c.result(), c.text("Value")); });
 
-    d.addInline("ReverseString", [](Call& c) {
-        const QString s = c.text(0);
+    d.add("ReverseString", [](Call& c) {
+        const QString s = c.text("Value");
         // By code points, so letters outside the basic plane stay whole.
         std::u32string u = s.toStdU32String();
         std::reverse(u.begin(), u.end());
@@ -173,42 +169,39 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     // workstation is known and which client version the server expects; in a session of the
     // workstation's own user it answers the whole record (never a password or its hash).
     // Lookups of unknown workstations count as failed attempts of the caller's address.
-    d.add(
-        "BuyukGetir",
-        [](Call& c) {
-            Storage& s = c.storage();
-            const QString kimlik = c.text(0);
-            CallerLimits& limits = c.limits();
-            remote::TSonucBilgisi b;
-            if (c.signedIn()) {
-                c.take(limits.lookupsPerSession, c.token());
-                const auto found = s.workstationAccount(kimlik);
-                if (found && found->sirano == c.user().sirano) {
-                    b = loginRecord(*found, kimlik);
-                    s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
-                } else {
-                    b.setVarmi(found.has_value());
-                }
+    d.add("BuyukGetir", [](Call& c) {
+        Storage& s = c.storage();
+        const QString kimlik = c.text("idsi");
+        CallerLimits& limits = c.limits();
+        remote::TSonucBilgisi b;
+        if (c.signedIn()) {
+            c.take(limits.lookupsPerSession, c.token());
+            const auto found = s.workstationAccount(kimlik);
+            if (found && found->sirano == c.user().sirano) {
+                b = loginRecord(*found, kimlik);
+                s.logSession(sessionEvent(b, QStringLiteral("giris-sorgusu"), c));
             } else {
-                c.take(limits.lookupsPerAddress, c.peer());
-                const bool known = s.workstationAccount(kimlik).has_value();
-                if (!known) {
-                    if (const auto wait = limits.failures.blocked(c.peer()))
-                        throw AccessError(429, tooManyAttempts(*wait));
-                    limits.failures.failed(c.peer());
-                    logServerError("BuyukGetir", "bilinmeyen istasyon, adres " + c.peer());
-                }
-                b.setVarmi(known);  // every other field keeps its creation value
+                b.setVarmi(found.has_value());
             }
-            b.setVersion(s.expectedClientVersion());
-            writeRecord(c, b);
-        },
-        Access::Open);
+        } else {
+            c.take(limits.lookupsPerAddress, c.peer());
+            const bool known = s.workstationAccount(kimlik).has_value();
+            if (!known) {
+                if (const auto wait = limits.failures.blocked(c.peer()))
+                    throw AccessError(429, tooManyAttempts(*wait));
+                limits.failures.failed(c.peer());
+                logServerError("BuyukGetir", "bilinmeyen istasyon, adres " + c.peer());
+            }
+            b.setVarmi(known);  // every other field keeps its creation value
+        }
+        b.setVersion(s.expectedClientVersion());
+        writeRecord(c, b);
+    });
 
     d.add("CikisGonder", [](Call& c) {
         // The notice of a client that has no login record any more is still welcome; it is
         // logged for the session's user, whatever user the record names.
-        if (auto b = c.record<remote::TSonucBilgisi>(0)) {
+        if (auto b = c.record<remote::TSonucBilgisi>("bilgi")) {
             requireLoggableRecord(*b);
             b->setSirano(c.user().sirano);
             c.storage().logSession(sessionEvent(*b, QStringLiteral("cikis"), c));
@@ -216,9 +209,9 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     });
 
     d.add("MobilCariBilgisiGetir", [](Call& c) {
-        if (auto account = c.storage().workstationAccount(c.text(1))) {
+        if (auto account = c.storage().workstationAccount(c.text("_idsi"))) {
             c.requireAccount(account->carino);
-            writeRecord(c, accountCard(*account, c.text(1)));
+            writeRecord(c, accountCard(*account, c.text("_idsi")));
         } else {
             c.result().Null();
         }
@@ -228,36 +221,33 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     for (const char* name : {"YenilerVer", "QuovYenilerVer"}) {
         d.add(name, [](Call& c) {
             JsonTableSink table(c.result());
-            c.storage().newItems(c.int32(0), table);
+            c.storage().newItems(c.integer("carino"), table);
         });
     }
     for (const char* name : {"KampanyaliVer", "QuovKampanyaliVer"}) {
         d.add(name, [](Call& c) {
             JsonTableSink table(c.result());
-            c.storage().campaignItems(c.int32(0), table);
+            c.storage().campaignItems(c.integer("cario"), table);
         });
     }
 
     // The account request of a workstation the server does not know: open to all.
     // Both are stored in the outbox (the answer means the mail is kept), then the delivery
     // is told there is work.
-    d.add(
-        "MailGonserCari",
-        [mailStored](Call& c) {
-            MailRow m = mailFrom(c, QStringLiteral("istek"), false);
-            // Anonymous mails are limited per address, per workstation named and in all;
-            // over any limit nothing is stored.
-            CallerLimits& limits = c.limits();
-            c.take(limits.accountRequestsPerAddress, c.peer());
-            c.take(limits.accountRequestsPerWorkstation, c.text(0).toStdString());
-            c.take(limits.accountRequestsAll, std::string());
-            hashRequestedPassword(c, m);
-            c.storage().storeMail(m);
-            if (mailStored)
-                mailStored();
-            c.result().Int(1);
-        },
-        Access::Open);
+    d.add("MailGonserCari", [mailStored](Call& c) {
+        MailRow m = mailFrom(c, QStringLiteral("istek"), false);
+        // Anonymous mails are limited per address, per workstation named and in all;
+        // over any limit nothing is stored.
+        CallerLimits& limits = c.limits();
+        c.take(limits.accountRequestsPerAddress, c.peer());
+        c.take(limits.accountRequestsPerWorkstation, c.text("idsi").toStdString());
+        c.take(limits.accountRequestsAll, std::string());
+        hashRequestedPassword(c, m);
+        c.storage().storeMail(m);
+        if (mailStored)
+            mailStored();
+        c.result().Int(1);
+    });
 
     // A user who forgot the password: the distributor is asked by mail to give a new one
     // (passwords are kept only as hashes). True when the mail is queued; `mailvarmi` 1 when
@@ -265,38 +255,34 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     // per workstation, so that neither the distributor's mailbox nor the user's can be
     // flooded; an unknown workstation counts as a failed lookup of the address, a known one
     // never as a failed sign-in.
-    d.add(
-        "SifremiUnuttum",
-        [mailStored](Call& c) {
-            const QString kimlik = c.text(0);
-            requireStorableText(kimlik, QStringLiteral("İstasyon kimliği"), kMaxRequestField);
-            CallerLimits& limits = c.limits();
-            c.take(limits.forgottenPerAddress, c.peer());
-            const auto account = c.storage().workstationAccount(kimlik);
-            if (!account) {
-                if (const auto wait = limits.failures.blocked(c.peer()))
-                    throw AccessError(429, tooManyAttempts(*wait));
-                limits.failures.failed(c.peer());
-                c.setOut(1, qint64(0));
-                c.result().Bool(false);
-                return;
-            }
-            c.take(limits.forgottenPerWorkstation, kimlik.toStdString());
-            MailRow m;
-            m.tur = QStringLiteral("sifre");
-            m.kimlik = kimlik;
-            m.baslik = QStringLiteral("Şifre hatırlatma isteği: %1").arg(account->adi);
-            m.alanlar = {{QStringLiteral("firmaadi"), account->cariadi},
-                         {QStringLiteral("telefon"), account->tel1},
-                         {QStringLiteral("kullaniciadi"), account->adi},
-                         {QStringLiteral("mail"), account->email}};
-            c.storage().storeMail(m);
-            if (mailStored)
-                mailStored();
-            c.setOut(1, qint64(account->email.trimmed().isEmpty() ? 0 : 1));
-            c.result().Bool(true);
-        },
-        Access::Open);
+    d.add("SifremiUnuttum", [mailStored](Call& c) {
+        const QString kimlik = c.text("idsi");
+        CallerLimits& limits = c.limits();
+        c.take(limits.forgottenPerAddress, c.peer());
+        const auto account = c.storage().workstationAccount(kimlik);
+        if (!account) {
+            if (const auto wait = limits.failures.blocked(c.peer()))
+                throw AccessError(429, tooManyAttempts(*wait));
+            limits.failures.failed(c.peer());
+            c.setOut("mailvarmi", qint64(0));
+            c.result().Bool(false);
+            return;
+        }
+        c.take(limits.forgottenPerWorkstation, kimlik.toStdString());
+        MailRow m;
+        m.tur = QStringLiteral("sifre");
+        m.kimlik = kimlik;
+        m.baslik = QStringLiteral("Şifre hatırlatma isteği: %1").arg(account->adi);
+        m.alanlar = {{QStringLiteral("firmaadi"), account->cariadi},
+                     {QStringLiteral("telefon"), account->tel1},
+                     {QStringLiteral("kullaniciadi"), account->adi},
+                     {QStringLiteral("mail"), account->email}};
+        c.storage().storeMail(m);
+        if (mailStored)
+            mailStored();
+        c.setOut("mailvarmi", qint64(account->email.trimmed().isEmpty() ? 0 : 1));
+        c.result().Bool(true);
+    });
 
     d.add("MailGonserCariNormal", [mailStored](Call& c) {
         MailRow m = mailFrom(c, QStringLiteral("mail"), true);
@@ -317,7 +303,7 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     // The banner's GIF and its size; size 0 and no stream when none is published.
     d.add("BannerResimVer", [](Call& c) {
         const QByteArray gif = c.storage().bannerPicture();
-        c.setOut(0, qint64(gif.size()));
+        c.setOut("size", qint64(gif.size()));
         if (gif.isEmpty()) {
             c.result().Null();
             return;
@@ -328,8 +314,8 @@ void registerMethods(Dispatcher& d, const MethodOptions& options) {
     d.add("KurlariAl", [](Call& c) {
         // Without published rates the answer says so (0) and the rates stay neutral.
         const auto rates = c.storage().exchangeRates();
-        c.setOut(0, rates ? rates->usd : 1.0);
-        c.setOut(1, rates ? rates->eur : 1.0);
+        c.setOut("usd", rates ? rates->usd : 1.0);
+        c.setOut("eur", rates ? rates->eur : 1.0);
         c.result().Int(rates ? 1 : 0);
     });
 

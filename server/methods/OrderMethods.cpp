@@ -27,18 +27,18 @@ bool requireOrderAccess(Call& c, int siparisno) {
 // the login record, stokno, sepetsirano, siparissirano, Adet, Bakiye and barkod. A line of
 // an account the session may not act for is refused as any call for that account.
 BalanceChange balanceChange(Call& c, BalanceChange::Kind kind) {
-    const auto b = c.record<remote::TSonucBilgisi>(0);
+    const auto b = c.record<remote::TSonucBilgisi>("k");
     if (!b)
         throw MethodError(QStringLiteral("Bakiye işlemi için giriş bilgisi gerekli"));
     BalanceChange ch;
     ch.kind = kind;
     ch.carino = b->CARINO();
-    ch.stokno = c.int32(1);
-    ch.sepetSirano = c.int32(2);
-    ch.siparisSirano = c.int32(3);
-    ch.adet = c.real(4);
-    ch.bakiye = c.real(5);
-    ch.barkod = c.text(6);
+    ch.stokno = c.integer("stokno");
+    ch.sepetSirano = c.integer("sepetsirano");
+    ch.siparisSirano = c.integer("siparissirano");
+    ch.adet = c.real("Adet");
+    ch.bakiye = c.real("Bakiye");
+    ch.barkod = c.text("barkod");
     ch.kullanici = c.user().sirano;
     if (const auto owner = c.storage().orderLineOwner(ch.siparisSirano))
         c.requireAccount(owner->carino);
@@ -52,24 +52,24 @@ void registerOrderMethods(Dispatcher& d) {
     for (const char* name : {"OncekiSiparisler2", "OncekiSiparisler"}) {
         d.add(name, [](Call& c) {
             JsonTableSink table(c.result());
-            c.storage().previousOrders(c.int32(0), seesSellerNote(c.user()), table);
+            c.storage().previousOrders(c.integer("carino"), seesSellerNote(c.user()), table);
         });
     }
 
     // The lines of the account's order; none for a number that is no order of the account.
     d.add("SiparisAyrintisi", [](Call& c) {
-        requireOrderAccess(c, c.int32(1));
+        requireOrderAccess(c, c.integer("idnosu"));
         JsonTableSink table(c.result());
-        c.storage().orderDetailLines(c.int32(0), c.int32(1), table);
+        c.storage().orderDetailLines(c.integer("carino"), c.integer("idnosu"), table);
     });
 
     // Always a record: one with empty texts when there is no such order or it is not the
     // account's the call names.
     d.add("SiparisAytintisiDip", [](Call& c) {
         remote::TSiparisDipAyrinti dip;
-        const int carino = c.int32(0);
-        if (requireOrderAccess(c, c.int32(1))) {
-            const std::optional<OrderFooter> f = c.storage().orderFooter(c.int32(1));
+        const int carino = c.integer("carino");
+        if (requireOrderAccess(c, c.integer("siranosu"))) {
+            const std::optional<OrderFooter> f = c.storage().orderFooter(c.integer("siranosu"));
             // The balances window names no account (0): the order's own, which the session
             // was found to be allowed above.
             if (f && (carino == 0 || carino == f->carino)) {
@@ -87,11 +87,10 @@ void registerOrderMethods(Dispatcher& d) {
         int id = 1;
         dip.writeJson(c.result(), id);
     });
-    d.allowNoAccount("SiparisAytintisiDip");
 
     d.add("BakiyelerVer", [](Call& c) {
         JsonTableSink table(c.result());
-        c.storage().openBalances(c.int32(0), table);
+        c.storage().openBalances(c.integer("carino"), table);
     });
 
     // The three changes answer 1 once done; a refused change raises its reason and changes
@@ -110,8 +109,8 @@ void registerOrderMethods(Dispatcher& d) {
         if (c.user().musteriTipi != 2)
             throw AccessError(403, QStringLiteral("Fiyat değiştirme yetkiniz yok"));
         BalanceChange ch = balanceChange(c, BalanceChange::Kind::Price);
-        ch.fiyat = c.real(7);
-        ch.indirim = c.real(8);
+        ch.fiyat = c.real("fiyat");
+        ch.indirim = c.real("ind");
         c.storage().changeBalance(ch);  // the store holds the price to its bounds
         c.result().Int(1);
     });

@@ -20,8 +20,8 @@ void registerPictureMethods(Dispatcher& d) {
     // Each answers the item's picture and its size in bytes; an item without a picture (or
     // no such item) gets size 0 and no picture: no stream, an empty array or an empty text.
     d.add("ResimVer5", [](Call& c) {
-        const auto pic = stockPicture(c.storage(), c.int32(0));
-        c.setOut(1, qint64(pic ? pic->bytes.size() : 0));
+        const auto pic = stockPicture(c.storage(), c.integer("stokno"));
+        c.setOut("boy", qint64(pic ? pic->bytes.size() : 0));
         if (pic)
             c.resultStream(pic->bytes);
         else
@@ -30,8 +30,8 @@ void registerPictureMethods(Dispatcher& d) {
 
     // The bytes as a JSON array of numbers from 0 to 255.
     d.add("ResimVer6", [](Call& c) {
-        const auto pic = stockPicture(c.storage(), c.int32(0));
-        c.setOut(1, qint64(pic ? pic->bytes.size() : 0));
+        const auto pic = stockPicture(c.storage(), c.integer("stokno"));
+        c.setOut("boy", qint64(pic ? pic->bytes.size() : 0));
         auto& w = c.result();
         w.StartArray();
         if (pic) {
@@ -42,7 +42,7 @@ void registerPictureMethods(Dispatcher& d) {
     });
 
     d.add("HttpResimVer", [](Call& c) {
-        const auto pic = stockPicture(c.storage(), c.int32(0));
+        const auto pic = stockPicture(c.storage(), c.integer("stokno"));
         if (pic)
             c.resultStream(pic->bytes);
         else
@@ -50,14 +50,14 @@ void registerPictureMethods(Dispatcher& d) {
     });
 
     d.add("BuyukResimVer", [](Call& c) {
-        const auto pic = stockPicture(c.storage(), c.int32(0));
-        c.setOut(1, qint64(pic ? pic->bytes.size() : 0));
+        const auto pic = stockPicture(c.storage(), c.integer("stokno"));
+        c.setOut("boy", qint64(pic ? pic->bytes.size() : 0));
         writeHex(c, pic ? pic->bytes : QByteArray());
     });
 
     // Scaled down to fit kSmallPictureWidth × kSmallPictureHeight, as a JPEG.
     d.add("KucukResimVer", [](Call& c) {
-        const auto pic = stockPicture(c.storage(), c.int32(0));
+        const auto pic = stockPicture(c.storage(), c.integer("stokno"));
         writeHex(c, pic ? fittedPicture(*pic, kSmallPictureWidth, kSmallPictureHeight).bytes
                         : QByteArray());
     });

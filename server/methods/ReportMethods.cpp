@@ -230,9 +230,10 @@ QByteArray salesTablePdf(Storage& storage, int saticino, QDate ilk, QDate son) {
 
 namespace {
 
-// The days of two date parameters from `first` on, the first not after the second.
-std::pair<QDate, QDate> dateRange(Call& c, std::size_t first) {
-    return wireDayRange(c.real(first), c.real(first + 1), QStringLiteral("Rapor için gönderilen"));
+// The days of the date parameters tarih1 and tarih2, the first not after the second.
+std::pair<QDate, QDate> dateRange(Call& c) {
+    return wireDayRange(c.real("tarih1"), c.real("tarih2"),
+                        QStringLiteral("Rapor için gönderilen"));
 }
 
 // The accounts a report table covers: a representative's customers and own account, a
@@ -247,12 +248,12 @@ void registerReportMethods(Dispatcher& d) {
     // The report tables: the login record names an account the session may act for (checked
     // by the dispatcher); the rows are those of the session's accounts and the date range.
     d.add("RaporAlinanSiparisler", [](Call& c) {
-        const auto [ilk, son] = dateRange(c, 1);
+        const auto [ilk, son] = dateRange(c);
         JsonTableSink table(c.result());
         c.storage().receivedOrders(reportScope(c.user()), ilk, son, table);
     });
     d.add("RaporEnCokSatilanStoklar", [](Call& c) {
-        const auto [ilk, son] = dateRange(c, 1);
+        const auto [ilk, son] = dateRange(c);
         JsonTableSink table(c.result());
         c.storage().bestSellers(reportScope(c.user()), ilk, son, table);
     });
@@ -260,29 +261,28 @@ void registerReportMethods(Dispatcher& d) {
     // raporno, bolum, idno, carino, saticiadi, tarih1, tarih2; out size. The user is the
     // session's (idno is not used); bolum repeats raporno and is not used either.
     d.add("RaporGetir", [](Call& c) {
-        const int raporno = c.int32(0);
-        const int carino = c.int32(3);
+        const int raporno = c.integer("raporno");
+        const int carino = c.integer("carino");
         if (raporno != kSummary && raporno != kSalesTable) {
             throw RequestError(
                 QStringLiteral("%1 numaralı bir rapor yok; rapor numarası 6 (cari özeti, toplu "
                                "alacak vadeleri) ya da 7 (cari alış satış tablosu) olmalı")
                     .arg(raporno));
         }
-        const auto [ilk, son] = dateRange(c, 5);
+        const auto [ilk, son] = dateRange(c);
         QByteArray pdf;
         if (raporno == kSummary && carino > 0) {
             // The dispatcher has checked the account against the session.
             pdf = customerSummaryPdf(c.storage(), carino, son);
         } else if (raporno == kSummary) {
-            pdf = receivablesPdf(c.storage(), ownRepresentative(c, c.text(4)), son);
+            pdf = receivablesPdf(c.storage(), ownRepresentative(c, c.text("saticiadi")), son);
         } else {
-            pdf = salesTablePdf(c.storage(), ownRepresentative(c, c.text(4)), ilk, son);
+            pdf = salesTablePdf(c.storage(), ownRepresentative(c, c.text("saticiadi")), ilk, son);
         }
-        c.setOut(7, qint64(pdf.size()));
+        c.setOut("size", qint64(pdf.size()));
         c.resultStream(pdf);
     });
     // The receivables name no account (0); the account of the others is checked as sent.
-    d.allowNoAccount("RaporGetir");
 }
 
 }  // namespace kv::server

@@ -13,15 +13,15 @@ namespace kv::server {
 namespace {
 
 // The account of a search's login record (checked by the dispatcher).
-int searchAccount(Call& c, std::size_t pos) {
-    const auto bilgi = c.record<remote::TSonucBilgisi>(pos);
+int searchAccount(Call& c) {
+    const auto bilgi = c.record<remote::TSonucBilgisi>("bilgi");
     if (!bilgi)
         throw MethodError(QStringLiteral("Arama için giriş bilgisi gerekli"));
     return bilgi->CARINO();
 }
 
-QString searchText(Call& c, std::size_t pos) {
-    const QString text = c.text(pos);
+QString searchText(Call& c, std::string_view name) {
+    const QString text = c.text(name);
     if (const QString problem = searchTextProblem(text); !problem.isEmpty())
         throw RequestError(problem);
     return text;
@@ -40,10 +40,9 @@ struct Window {
 };
 
 // An int32 parameter that must lie from `least` to `most`.
-qint32 bounded(Call& c, std::size_t pos, qint32 least, qint32 most) {
-    const qint32 v = c.int32(pos);
+qint32 bounded(Call& c, std::string_view name, qint32 least, qint32 most) {
+    const qint32 v = c.integer(name);
     if (v < least || v > most) {
-        const std::string_view name = c.spec().params[pos].name;
         throw RequestError(QStringLiteral("\"%1\" %2 ile %3 arasında olmalı, %4 geldi")
                                .arg(QString::fromUtf8(name.data(), qsizetype(name.size())))
                                .arg(least)
@@ -53,8 +52,8 @@ qint32 bounded(Call& c, std::size_t pos, qint32 least, qint32 most) {
     return v;
 }
 
-Window mobileWindow(Call& c, std::size_t at) {
-    return {bounded(c, at, 0, kMaxSearchRows), bounded(c, at + 1, 1, kMaxMobileItems)};
+Window mobileWindow(Call& c) {
+    return {bounded(c, "neresi", 0, kMaxSearchRows), bounded(c, "nekadar", 1, kMaxMobileItems)};
 }
 
 // The search's items of the window, read by the desktop search's own query.
@@ -80,56 +79,56 @@ void registerSearchMethods(Dispatcher& d) {
     // The desktop search and its twins with a login record.
     for (const char* name : {"Kaveltrim", "StokAraTilso", "StokAraQuov"}) {
         d.add(name, [](Call& c) {
-            const int carino = searchAccount(c, 1);
-            answerSearch(c, searchText(c, 0), carino);
+            const int carino = searchAccount(c);
+            answerSearch(c, searchText(c, "kod"), carino);
         });
     }
     // The oldest search names the account by its number as text (checked by the dispatcher);
     // `satici` is not used: the session says who searches.
     d.add("StokAra", [](Call& c) {
-        const QString text = searchText(c, 0);
-        answerSearch(c, text, c.text(1).trimmed().toInt());
+        const QString text = searchText(c, "kod");
+        answerSearch(c, text, c.text("carino").trimmed().toInt());
     });
     // The search for the session's own account.
-    d.add("QuovdeAra", [](Call& c) { answerSearch(c, searchText(c, 0), c.user().carino); });
+    d.add("QuovdeAra", [](Call& c) { answerSearch(c, searchText(c, "s"), c.user().carino); });
 
     d.add("MobilStokara", [](Call& c) {
-        const int carino = searchAccount(c, 1);
-        const QString text = searchText(c, 0);
-        writeItems(c, mobileSearch(c, text, carino, mobileWindow(c, 2)));
+        const int carino = searchAccount(c);
+        const QString text = searchText(c, "kod");
+        writeItems(c, mobileSearch(c, text, carino, mobileWindow(c)));
     });
 
     // The same window handed over in steps: the step of `Adet` items from position `ilk` of
     // the window; `kalan` says whether items of the window follow it, `toplam` how many the
     // window holds.
     d.add("MobilStokaraAdimli", [](Call& c) {
-        const int carino = searchAccount(c, 1);
-        const QString text = searchText(c, 0);
+        const int carino = searchAccount(c);
+        const QString text = searchText(c, "kod");
         const std::vector<remote::TMobilStok> window =
-            mobileSearch(c, text, carino, mobileWindow(c, 2));
-        const qint32 ilk = bounded(c, 4, 0, kMaxSearchRows);
-        const qint32 adet = bounded(c, 5, 1, kMaxMobileItems);
+            mobileSearch(c, text, carino, mobileWindow(c));
+        const qint32 ilk = bounded(c, "ilk", 0, kMaxSearchRows);
+        const qint32 adet = bounded(c, "Adet", 1, kMaxMobileItems);
         const int total = int(window.size());
         const int first = std::min(ilk, total);
         const int last = std::min(total, first + adet);
-        c.setOut(6, last < total);
-        c.setOut(7, qint64(total));
+        c.setOut("kalan", last < total);
+        c.setOut("toplam", qint64(total));
         writeItems(c, {window.begin() + first, window.begin() + last});
     });
 
     // The search that would call its caller back with each item: this server never calls
     // back, so it answers how many items the window holds.
     d.add("MobilStokaraGeri", [](Call& c) {
-        const int carino = searchAccount(c, 1);
-        const QString text = searchText(c, 0);
-        c.result().Int(int(mobileSearch(c, text, carino, mobileWindow(c, 2)).size()));
+        const int carino = searchAccount(c);
+        const QString text = searchText(c, "kod");
+        c.result().Int(int(mobileSearch(c, text, carino, mobileWindow(c)).size()));
     });
 
     // One item by its number, priced for the record's account; none for an unknown item.
     d.add("MobilStokNoAra", [](Call& c) {
-        const int carino = searchAccount(c, 1);
+        const int carino = searchAccount(c);
         CapturedTable found;
-        c.storage().stockItem(carino, c.int32(0), found);
+        c.storage().stockItem(carino, c.integer("stokno"), found);
         if (found.rowCount() == 0) {
             c.result().Null();
             return;

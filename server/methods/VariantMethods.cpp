@@ -38,16 +38,18 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
 
     // The mobile twins: the same items in the columns of the mobile stock item.
     d.add("YenilerVerMobile", [](Call& c) {
-        answerMobileList(c, [&c](TableSink& rows) { c.storage().newItems(c.int32(0), rows); });
+        answerMobileList(
+            c, [&c](TableSink& rows) { c.storage().newItems(c.integer("carino"), rows); });
     });
     d.add("KampanyaliVermMobil", [](Call& c) {
-        answerMobileList(c, [&c](TableSink& rows) { c.storage().campaignItems(c.int32(0), rows); });
+        answerMobileList(
+            c, [&c](TableSink& rows) { c.storage().campaignItems(c.integer("cario"), rows); });
     });
 
     // The basket of SepetVer as mobile basket lines.
     d.add("SepetMobilVer", [](Call& c) {
         CapturedTable rows;
-        c.storage().basket(c.int32(0), rows);
+        c.storage().basket(c.integer("carino"), rows);
         remote::TMobilSepetler list;
         for (int r = 0; r < rows.rowCount(); ++r)
             list.items().push_back(mobileBasketLine(rows, r));
@@ -59,7 +61,7 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
     // SiparisKaydet makes it, with the first delivery mode, cargo type and company the choice
     // lists offer and no note. The new order's number; 0 when no line is selected.
     d.add("MobilSiparisKaydet", [](Call& c) {
-        const int carino = c.int32(0);
+        const int carino = c.integer("idnosu");
         c.requireAccount(carino);
         Storage& s = c.storage();
         CapturedTable modes, types, companies;
@@ -80,12 +82,12 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
     d.add("DosyaIndir", [updateFile](Call& c) {
         QFile f(QString::fromStdString(updateFile));
         if (updateFile.empty() || !f.open(QIODevice::ReadOnly)) {
-            c.setOut(0, qint64(0));
+            c.setOut("size", qint64(0));
             c.result().Null();
             return;
         }
         const QByteArray bytes = f.readAll();
-        c.setOut(0, qint64(bytes.size()));
+        c.setOut("size", qint64(bytes.size()));
         c.resultStream(bytes);
     });
 
