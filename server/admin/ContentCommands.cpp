@@ -1,5 +1,7 @@
 #include "admin/ContentCommands.h"
 
+#include "storage/Refusal.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
@@ -11,10 +13,6 @@
 namespace kv::server {
 
 namespace {
-
-[[noreturn]] void refuse(const QString& why) {
-    throw StorageError(StorageError::Kind::Refused, why.toStdString());
-}
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);

@@ -16,6 +16,8 @@
 #include <stdexcept>
 
 #include "demo/DemoData.h"
+
+#include "core/Text.h"
 #include "pictures/StockPicture.h"
 #include "platform/XlsWriter.h"
 #include "reports/ReportPdf.h"
@@ -174,10 +176,6 @@ const Poster kAdverts[] = {
      "Hafta içi saat 17.00'ye kadar verilen siparişler aynı gün kargoda", "", "",
      QColor(0x37, 0x47, 0x4f), QColor(0x10, 0x16, 0x19), ""},
 };
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // The price list: the first items of every group by code, with their list and campaign
 // prices.

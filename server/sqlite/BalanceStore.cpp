@@ -1,5 +1,9 @@
 #include "sqlite/BalanceStore.h"
 
+#include "storage/Quantity.h"
+
+#include "storage/Refusal.h"
+
 #include <QDateTime>
 #include <cmath>
 #include <string>
@@ -10,14 +14,6 @@
 namespace kv::server {
 
 namespace {
-
-[[noreturn]] void refuse(const QString& why) {
-    throw StorageError(StorageError::Kind::Refused, why.toStdString());
-}
-
-std::int64_t hundredths(double v) {
-    return std::llround(v * 100);
-}
 
 QString number(double v) {
     return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -1,5 +1,9 @@
 #include "sqlite/BasketStore.h"
 
+#include "storage/Quantity.h"
+
+#include "core/Text.h"
+
 #include <QDateTime>
 #include <chrono>
 #include <cmath>
@@ -19,9 +23,6 @@ constexpr const char* kOrderReceived = "Alındı";
 std::string u8(const QString& s) {
     return s.toStdString();
 }
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 // Local time as stored: "YYYY-MM-DDTHH:MM:SS", which SQLite's date functions read.
 std::string now() {
     return u8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
@@ -39,10 +40,6 @@ bool within(double v, double lo, double hi) {
 bool valuesValid(const BasketLineInput& l) {
     return quantityValid(l.miktar) && within(l.fiyat, 0, kMaxUnitPrice) &&
            within(l.indirim, 0, 100) && within(l.kdv, 0, 100);
-}
-
-std::int64_t hundredths(double miktar) {
-    return std::llround(miktar * 100);
 }
 
 bool exists(Database& db, const char* sql, int a) {

@@ -1,5 +1,9 @@
 #include "sqlite/ContentStore.h"
 
+#include "storage/Refusal.h"
+
+#include "core/Text.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,15 +17,8 @@ namespace kv::server {
 
 namespace {
 
-[[noreturn]] void refuse(const QString& why) {
-    throw StorageError(StorageError::Kind::Refused, why.toStdString());
-}
-
 std::string u8(const QString& s) {
     return s.toStdString();
-}
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 std::string stamp(const QDateTime& t) {
     return u8(t.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));

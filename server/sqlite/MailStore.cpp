@@ -1,5 +1,7 @@
 #include "sqlite/MailStore.h"
 
+#include "core/Text.h"
+
 #include <rapidjson/document.h>
 #include <QDateTime>
 #include <string>
@@ -24,9 +26,6 @@ CREATE INDEX posta_kutusu_kuyruk ON posta_kutusu(sonraki_deneme, id) WHERE durum
 
 namespace {
 
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 std::string s8(const QString& s) {
     return s.toStdString();
 }

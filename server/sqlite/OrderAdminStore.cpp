@@ -1,5 +1,9 @@
 #include "sqlite/OrderAdminStore.h"
 
+#include "storage/Quantity.h"
+
+#include "storage/Refusal.h"
+
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
@@ -13,15 +17,6 @@
 namespace kv::server {
 
 namespace {
-
-[[noreturn]] void refuse(const QString& why) {
-    throw StorageError(StorageError::Kind::Refused, why.toStdString());
-}
-
-// Quantities are whole hundredths; they are added and compared as such.
-std::int64_t hundredths(double v) {
-    return std::llround(v * 100);
-}
 
 std::string nowStamp() {
     return QDateTime::currentDateTime()

@@ -1,5 +1,7 @@
 #include "sqlite/OrderLineStore.h"
 
+#include "storage/Refusal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <cmath>
@@ -36,10 +38,6 @@ JOIN kargo_turleri kt ON kt.id = o.kargoturid
 LEFT JOIN kullanicilar k ON k.sirano = l.verenid
 WHERE o.carino = ?1 AND (?2 = 0 OR l.stokno = ?2) AND (?3 = 0 OR l.bakiye > 0)
 ORDER BY o.sirano DESC, l.sirano)sql";
-
-[[noreturn]] void refuse(const QString& why) {
-    throw StorageError(StorageError::Kind::Refused, why.toStdString());
-}
 
 }  // namespace
 

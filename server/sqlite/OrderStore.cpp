@@ -1,12 +1,10 @@
 #include "sqlite/OrderStore.h"
 
+#include "core/Text.h"
+
 namespace kv::server {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // Times are stored as local "YYYY-MM-DDTHH:MM:SS"; the wire's dates are days since
 // 30 December 1899 (julian day 2415018.5).

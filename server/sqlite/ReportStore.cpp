@@ -1,5 +1,7 @@
 #include "sqlite/ReportStore.h"
 
+#include "core/Text.h"
+
 #include <algorithm>
 #include <string>
 
@@ -9,10 +11,6 @@
 namespace kv::server {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 // Movements are stamped "YYYY-MM-DDTHH:MM:SS": those of a day and before sort below the next
 // day's "YYYY-MM-DD".

@@ -4,6 +4,8 @@
 
 #include "sqlite/SqliteStorage.h"
 
+#include "core/Text.h"
+
 #include "remote/TransferObject.h"
 #include "sqlite/BalanceStore.h"
 #include "sqlite/BasketPricing.h"
@@ -182,9 +184,6 @@ END;
 
 QString now() {
     return QDateTime::currentDateTime().toString(Qt::ISODate);
-}
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 std::string s8(const QString& s) {
     return s.toStdString();

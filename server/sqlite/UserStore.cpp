@@ -1,5 +1,7 @@
 #include "sqlite/UserStore.h"
 
+#include "core/Text.h"
+
 #include <utility>
 #include <vector>
 
@@ -8,10 +10,6 @@
 namespace kv::server {
 
 namespace {
-
-QString q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 [[noreturn]] void noSuchUser(const QString& kullanici) {
     throw StorageError(StorageError::Kind::Refused,
