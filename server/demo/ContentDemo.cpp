@@ -187,7 +187,7 @@ QByteArray priceList(Database& db, const QString& firma) {
                        "sınırlıdır; güncel fiyat ve stok için sipariş programına bakınız."));
     Statement groups = db.prepare("SELECT DISTINCT anagrup FROM stoklar ORDER BY anagrup");
     Statement items = db.prepare(
-        "SELECT barkod, adi, marka, kdv, listefiyat, kampanyali, kampfiyat FROM stoklar "
+        "SELECT barkod, adi, marka, kdv, listefiyat_kr, kampanyali, kampfiyat_kr FROM stoklar "
         "WHERE anagrup = ?1 ORDER BY barkod LIMIT 20");
     while (groups.step()) {
         const QString grup = q(groups.getText(0));
@@ -195,7 +195,7 @@ QByteArray priceList(Database& db, const QString& firma) {
         items.bind(1, grup.toStdString());
         std::vector<QStringList> rows;
         while (items.step()) {
-            const auto kurus = [&](int i) { return std::llround(items.getDouble(i) * 100); };
+            const auto kurus = [&](int i) { return items.getInt(i); };
             rows.push_back({q(items.getText(0)), q(items.getText(1)), q(items.getText(2)),
                             QString::number(items.getDouble(3)), moneyText(kurus(4)),
                             items.getInt(5) == 1 ? moneyText(kurus(6)) : QString()});
@@ -234,7 +234,8 @@ QByteArray catalogue(Database& db) {
     }
     Statement st = db.prepare(
         "SELECT barkod, adi, marka, coalesce(model, ''), anagrup, coalesce(oemno, ''), birim, "
-        "kdv, listefiyat, kampanyali, kampfiyat FROM stoklar ORDER BY barkod LIMIT 1000");
+        "kdv, listefiyat_kr / 100.0, kampanyali, kampfiyat_kr / 100.0 FROM stoklar ORDER BY barkod "
+        "LIMIT 1000");
     while (st.step()) {
         xls.newRow();
         for (int i = 0; i < 7; ++i)

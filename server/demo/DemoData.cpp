@@ -113,7 +113,7 @@ void fillDemoData(Database& db, std::uint64_t seed, int items) {
 
     auto acc = db.prepare(R"sql(
 INSERT INTO cariler (carino, carikod, cariadi, adres1, adres2, ilce, sehir, tel1, fax1,
-                     vergidairesi, vergino, email, yetkili, anagrup, iskonto, tlborc, tlalacak,
+                     vergidairesi, vergino, email, yetkili, anagrup, iskonto, tlborc_kr, tlalacak_kr,
                      saticino)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18))sql");
     const auto addAccount = [&](const Account& a, const std::string& email, double borc,

@@ -169,7 +169,7 @@ std::vector<DemoAccount> accounts(Database& db) {
 
 std::vector<Item> items(Database& db) {
     auto st = db.prepare(
-        "SELECT stokno, CAST(round(listefiyat * 100) AS INTEGER), "
+        "SELECT stokno, listefiyat_kr, "
         "CAST(round(kdv * 100) AS INTEGER) FROM stoklar ORDER BY stokno");
     std::vector<Item> out;
     while (st.step())
@@ -245,10 +245,10 @@ void fillDemoLedger(Database& db, std::uint64_t seed) {
     }
     db.exec(R"sql(
 UPDATE cariler SET
-  tlborc = coalesce((SELECT sum(borc_kr) FROM cari_hareketler h
-                     WHERE h.carino = cariler.carino), 0) / 100.0,
-  tlalacak = coalesce((SELECT sum(alacak_kr) FROM cari_hareketler h
-                       WHERE h.carino = cariler.carino), 0) / 100.0)sql");
+  tlborc_kr = coalesce((SELECT sum(borc_kr) FROM cari_hareketler h
+                        WHERE h.carino = cariler.carino), 0),
+  tlalacak_kr = coalesce((SELECT sum(alacak_kr) FROM cari_hareketler h
+                          WHERE h.carino = cariler.carino), 0))sql");
     t.commit();
 }
 

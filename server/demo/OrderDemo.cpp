@@ -105,7 +105,7 @@ VALUES (?1, ?2, ?3, ?4, (SELECT sirano FROM kargo_firmalari WHERE tur = ?4 ORDER
     auto step =
         db.prepare("INSERT INTO siparis_durumlari (siparisno, durum, zaman) VALUES (?1, ?2, ?3)");
     auto item = db.prepare(
-        "SELECT stokno, barkod, adi, listefiyat, kdv FROM stoklar ORDER BY stokno LIMIT 1 "
+        "SELECT stokno, barkod, adi, listefiyat_kr, kdv FROM stoklar ORDER BY stokno LIMIT 1 "
         "OFFSET ?1");
     auto line = db.prepare(R"sql(
 INSERT INTO siparis_satirlari
@@ -143,7 +143,7 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, 0, 0, ?10, ?11, ?12, ?13, ?14, ?15, 
             item.bind(1, below(items));
             item.step();
             const double miktar = double(1 + below(10));
-            const std::int64_t fiyat = std::llround(item.getDouble(3) * 100);
+            const std::int64_t fiyat = item.getInt(3);
             const int kdv = int(item.getDouble(4) * 100 + 0.5);
             const LineAmounts a = lineAmounts(miktar, fiyat, iskonto, kdv);
             double bakiye = miktar;
@@ -228,7 +228,7 @@ FROM stoklar WHERE stokno = ?13)sql");
             item.bind(1, below(items));
             item.step();
             const double miktar = double(1 + below(5));
-            const std::int64_t fiyat = std::llround(item.getDouble(3) * 100);
+            const std::int64_t fiyat = item.getInt(3);
             const int kdv = int(item.getDouble(4) * 100 + 0.5);
             const LineAmounts a = lineAmounts(miktar, fiyat, c.iskonto, kdv);
             basketLine.bind(1, c.carino)

@@ -2,6 +2,7 @@
 // distributor's codes, OEM and manufacturer numbers written the way each maker writes them.
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <random>
 
 #include "demo/DemoData.h"
@@ -136,10 +137,10 @@ void fillDemoStock(Database& db, std::uint64_t seed, int items) {
     Statement ins = db.prepare(R"sql(
 INSERT INTO stoklar (stokno, barkod, barkodno, adi, digeradi, oem1, oem2, oem3, oem4, oemno,
   ureticikodu, finishkod, dpkod, pkod, birim, marka, model, anagrup, altgrup, ozelkod, kdv,
-  listefiyat, kampanyali, kampfiyat, maliyet, yeni, kalan, alinansiparis, verilensiparis, durum,
+  listefiyat_kr, kampanyali, kampfiyat_kr, maliyet_kr, maliyet_para, yeni, kalan, alinansiparis, verilensiparis, durum,
   resim, kayit_tarihi)
 VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20,
-  ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31, ?32))sql");
+  ?21, ?22, ?23, ?24, ?25, ?33, ?26, ?27, ?28, ?29, ?30, ?31, ?32))sql");
     StockIndexer index(db);
     for (int i = 0; i < items; ++i) {
         const qint64 stokno = 100001 + i;
@@ -164,13 +165,14 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?
             money(g.minPrice + (g.maxPrice - g.minPrice) * std::pow(r.in(0, 1000) / 1000.0, 2));
         const bool campaign = r.chance(5);
         const double campaignPrice = campaign ? money(price * (100 - r.in(8, 30)) / 100.0) : 0.0;
-        QString maliyet;
+        // A campaign item's cost price in hundredths of its currency, and the currency.
+        std::optional<std::int64_t> maliyet;
+        const char* maliyetPara = "";
         if (campaign) {
             const int kind = r.in(0, 2);
             const double cost = price * 0.6;
-            maliyet = kind == 0   ? QStringLiteral("%1 TL").arg(cost, 0, 'f', 2)
-                      : kind == 1 ? QStringLiteral("%1 $").arg(cost / 32.5, 0, 'f', 2)
-                                  : QStringLiteral("%1 €").arg(cost / 35.2, 0, 'f', 2);
+            maliyet = std::llround(cost / (kind == 0 ? 1 : kind == 1 ? 32.5 : 35.2) * 100);
+            maliyetPara = kind == 0 ? "TL" : kind == 1 ? "$" : "€";
         }
         const bool isNew = r.chance(3);
         const int durumRoll = r.in(1, 100);
@@ -205,8 +207,12 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?
             .bind(18, g.name)
             .bind(19, opt(item.section(QLatin1Char(' '), 0, 1)));
         ins.bind(20, opt(QStringLiteral("Ö%1").arg(r.in(1, 9))));
-        ins.bind(21, 20.0).bind(22, price).bind(23, campaign ? 1 : 0).bind(24, campaignPrice);
-        ins.bind(25, opt(maliyet)).bind(26, isNew ? 1 : 0).bind(27, kalan);
+        ins.bind(21, 20.0)
+            .bind(22, std::int64_t(std::llround(price * 100)))
+            .bind(23, campaign ? 1 : 0);
+        ins.bind(24, std::int64_t(std::llround(campaignPrice * 100)));
+        maliyet ? ins.bind(25, *maliyet) : ins.bindNull(25);
+        ins.bind(33, maliyetPara).bind(26, isNew ? 1 : 0).bind(27, kalan);
         ins.bind(28, double(r.chance(15) ? r.in(1, 40) : 0))
             .bind(29, double(r.chance(20) ? r.in(5, 200) : 0));
         ins.bind(30, durum).bind(31, r.chance(20) ? 1 : 0).bind(32, opt(date));

@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include "money/Kurus.h"
+
 namespace kv::server {
 
 namespace {
@@ -26,11 +28,6 @@ std::string u8(const QString& s) {
 // Local time as stored: "YYYY-MM-DDTHH:MM:SS", which SQLite's date functions read.
 std::string now() {
     return u8(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-}
-
-// amount x rate / 10000, halves up (amount and rate are not negative).
-std::int64_t share(std::int64_t amount, int onbinde) {
-    return std::int64_t((__int128(amount) * onbinde + 5000) / 10000);
 }
 
 bool within(double v, double lo, double hi) {
@@ -121,10 +118,10 @@ Statement& bindAmounts(Statement& st, int first, const LineAmounts& a) {
 }  // namespace
 
 std::int64_t kurus(double tl) {
-    return std::llround(tl * 100);
+    return money::Kurus::tlYaDaSifir(tl).kurus();
 }
 int onbinde(double percent) {
-    return int(std::lround(percent * 100));
+    return money::Oran::yuzde(percent).onbinde;
 }
 
 bool quantityValid(double miktar) {
@@ -133,13 +130,11 @@ bool quantityValid(double miktar) {
 }
 
 LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde) {
-    LineAmounts a;
-    a.tutar = std::int64_t((__int128(hundredths(miktar)) * fiyatKr + 50) / 100);
-    a.indirimTutar = share(a.tutar, indirimOnbinde);
-    a.netBirimFiyat = fiyatKr - share(fiyatKr, indirimOnbinde);
-    a.netTutar = a.tutar - a.indirimTutar;
-    a.vergiTutari = share(a.netTutar, kdvOnbinde);
-    return a;
+    const money::SatirTutarlari s =
+        money::SatirHesapla(money::Miktar{hundredths(miktar)}, money::Kurus::ile(fiyatKr),
+                            money::Oran{indirimOnbinde}, money::Oran{kdvOnbinde});
+    return {s.tutar.kurus(), s.indirimTutar.kurus(), s.netBirimFiyat.kurus(), s.netTutar.kurus(),
+            s.vergiTutari.kurus()};
 }
 
 int readBasket(Database& db, int carino, TableSink& out) {

@@ -1,13 +1,10 @@
 // Baskets, the shipping choices and orders: the queries and the transactions behind the
 // basket methods. Each function works on one connection; every write is one transaction.
 //
-// Amounts of a basket line, in whole kuruş with halves rounded up (rates in percent):
-//   TUTAR          = quantity x unit price
-//   INDIRIMTUTAR   = TUTAR x INDIRIMORANI1 / 100
-//   NETBIRIMFIYAT  = unit price - unit price x INDIRIMORANI1 / 100
-//   NETTUTAR       = TUTAR - INDIRIMTUTAR
-//   VERGITUTARI    = NETTUTAR x KDV / 100
-//   KDVLITUTAR     = NETTUTAR + VERGITUTARI
+// Amounts of a basket line follow the one line rule of money/Kurus.h (whole kuruş, halves
+// away from zero): NETBIRIMFIYAT is the unit price less its discount share, NETTUTAR the
+// quantity times it, INDIRIMTUTAR what TUTAR (quantity x unit price) exceeds it by, and
+// VERGITUTARI the line's VAT on NETTUTAR.
 #pragma once
 
 #include <QString>
@@ -39,7 +36,8 @@ struct LineAmounts {
 // of a percent, all within the bounds above.
 LineAmounts lineAmounts(double miktar, std::int64_t fiyatKr, int indirimOnbinde, int kdvOnbinde);
 
-// Lira to whole kuruş and percent to hundredths of a percent, halves away from zero.
+// Lira to whole kuruş and percent to hundredths of a percent, halves away from zero (the
+// money type's edge conversions).
 std::int64_t kurus(double tl);
 int onbinde(double percent);
 

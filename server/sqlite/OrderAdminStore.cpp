@@ -192,7 +192,7 @@ VALUES (?1, (SELECT saticino FROM cariler WHERE carino = ?2), ?3, '', ?4, ?5, ?6
         .bind(2, evrakno.toStdString())
         .bind(3, toplam)
         .run();
-    db.prepare("UPDATE cariler SET tlborc = (round(tlborc * 100) + ?2) / 100.0 WHERE carino = ?1")
+    db.prepare("UPDATE cariler SET tlborc_kr = tlborc_kr + ?2 WHERE carino = ?1")
         .bind(1, o.carino)
         .bind(2, toplam)
         .run();

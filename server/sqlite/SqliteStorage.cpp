@@ -180,6 +180,42 @@ BEGIN
   UPDATE kullanicilar SET kimlik_nesli = OLD.kimlik_nesli + 1 WHERE sirano = NEW.sirano;
 END;
 )sql",
+    // 13: every stored amount in whole kuruş: the list, campaign and cost prices of the
+    // catalogue (a cost price as hundredths of its currency with the currency's sign; a cost
+    // text that is not a number becomes no cost price) and the accounts' debit and credit
+    R"sql(
+ALTER TABLE stoklar ADD COLUMN listefiyat_kr INTEGER NOT NULL DEFAULT 0
+  CHECK (listefiyat_kr >= 0);
+ALTER TABLE stoklar ADD COLUMN kampfiyat_kr INTEGER NOT NULL DEFAULT 0
+  CHECK (kampfiyat_kr >= 0);
+ALTER TABLE stoklar ADD COLUMN maliyet_kr INTEGER;
+ALTER TABLE stoklar ADD COLUMN maliyet_para TEXT NOT NULL DEFAULT ''
+  CHECK (maliyet_para IN ('', 'TL', '$', '€'));
+UPDATE stoklar SET
+  listefiyat_kr = CAST(round(listefiyat * 100) AS INTEGER),
+  kampfiyat_kr = CAST(round(kampfiyat * 100) AS INTEGER);
+UPDATE stoklar SET
+  maliyet_para = CASE WHEN instr(maliyet, '€') > 0 THEN '€'
+                      WHEN instr(maliyet, '$') > 0 THEN '$' ELSE 'TL' END,
+  maliyet_kr = CAST(round(CAST(replace(trim(replace(replace(replace(replace(maliyet, 'TL', ''),
+      '$', ''), '€', ''), ' ', '')), ',', '.') AS REAL) * 100) AS INTEGER)
+WHERE trim(replace(replace(replace(replace(maliyet, 'TL', ''), '$', ''), '€', ''), ' ', ''))
+        GLOB '[0-9]*'
+  AND NOT trim(replace(replace(replace(replace(maliyet, 'TL', ''), '$', ''), '€', ''), ' ', ''))
+        GLOB '*[^0-9.,]*'
+  AND length(trim(replace(replace(replace(replace(maliyet, 'TL', ''), '$', ''), '€', ''), ' ', '')))
+      - length(replace(replace(trim(replace(replace(replace(replace(maliyet, 'TL', ''), '$', ''),
+        '€', ''), ' ', '')), '.', ''), ',', '')) <= 1;
+ALTER TABLE stoklar DROP COLUMN listefiyat;
+ALTER TABLE stoklar DROP COLUMN kampfiyat;
+ALTER TABLE stoklar DROP COLUMN maliyet;
+ALTER TABLE cariler ADD COLUMN tlborc_kr INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE cariler ADD COLUMN tlalacak_kr INTEGER NOT NULL DEFAULT 0;
+UPDATE cariler SET tlborc_kr = CAST(round(tlborc * 100) AS INTEGER),
+                   tlalacak_kr = CAST(round(tlalacak * 100) AS INTEGER);
+ALTER TABLE cariler DROP COLUMN tlborc;
+ALTER TABLE cariler DROP COLUMN tlalacak;
+)sql",
 };
 
 QString now() {
@@ -333,7 +369,7 @@ class SqliteStorage : public Storage {
 SELECT k.sirano, k.adi, k.sifre, k.musteritipi, k.aktif, k.email, k.kimlik_nesli,
        c.carino, c.carikod, c.cariadi, c.adres1, c.adres2, c.ilce, c.sehir, c.ulke,
        c.tel1, c.tel2, c.gsm, c.fax1, c.fax2, c.vergidairesi, c.vergino, c.email,
-       c.yetkili, c.anagrup, c.altgrup, c.ozelkod, c.tlborc, c.tlalacak,
+       c.yetkili, c.anagrup, c.altgrup, c.ozelkod, c.tlborc_kr / 100.0, c.tlalacak_kr / 100.0,
        s.saticino, s.adi, s.telefon, s.mail
 FROM istasyonlar i
 JOIN kullanicilar k ON k.sirano = i.sirano

@@ -16,8 +16,8 @@ const char* const kItemSelect = R"sql(
   CASE WHEN s.kampanyali = 1 THEN 0 ELSE c.iskonto END,
   %NET% / 100.0,
   ((%NET% * (10000 + CAST(round(s.kdv * 100) AS INTEGER)) + 5000) / 10000) / 100.0,
-  s.listefiyat,
-  CASE WHEN s.kampanyali = 1 THEN s.kampfiyat ELSE 0 END,
+  s.listefiyat_kr / 100.0,
+  CASE WHEN s.kampanyali = 1 THEN s.kampfiyat_kr ELSE 0 END / 100.0,
   s.kampanyali, s.yeni, s.durum, s.resim, s.kalan, s.alinansiparis, s.verilensiparis,
   s.barkodno)sql";
 
@@ -25,12 +25,18 @@ const char* const kItemSelect = R"sql(
 // campaign price, or the list price less the discount amount rounded to the kuruş (the way
 // the basket and the stock item window compute a discounted price).
 const char* const kNetKurus =
-    "(CASE WHEN s.kampanyali = 1 THEN CAST(round(s.kampfiyat * 100) AS INTEGER) "
-    "ELSE CAST(round(s.listefiyat * 100) AS INTEGER) - "
-    "(CAST(round(s.listefiyat * 100) AS INTEGER) * CAST(round(c.iskonto * 100) AS INTEGER) "
+    "(CASE WHEN s.kampanyali = 1 THEN s.kampfiyat_kr "
+    "ELSE s.listefiyat_kr - "
+    "(s.listefiyat_kr * CAST(round(c.iskonto * 100) AS INTEGER) "
     "+ 5000) / 10000 END)";
 
-std::string itemSelect(const char* fiyat = "s.listefiyat") {
+// The cost price as the wire carries it: "12.50 $", "310.00 TL", "" for none.
+const char* const kCostText =
+    "CASE WHEN s.maliyet_kr IS NULL THEN '' ELSE printf('%s%d.%02d %s', "
+    "CASE WHEN s.maliyet_kr < 0 THEN '-' ELSE '' END, abs(s.maliyet_kr) / 100, "
+    "abs(s.maliyet_kr) % 100, s.maliyet_para) END";
+
+std::string itemSelect(const char* fiyat = "s.listefiyat_kr / 100.0") {
     std::string sql = kItemSelect;
     const auto put = [&sql](const std::string& mark, const std::string& text) {
         for (auto at = sql.find(mark); at != std::string::npos; at = sql.find(mark)) {
@@ -106,8 +112,9 @@ int readNewItems(Database& db, int carino, TableSink& out) {
 
 int readCampaignItems(Database& db, int carino, TableSink& out) {
     // FIYAT is the campaign price here, then the list price and the cost price text.
-    Statement st = db.prepare("SELECT" + itemSelect("s.kampfiyat") +
-                              ", s.listefiyat, s.maliyet\n"
+    Statement st = db.prepare("SELECT" + itemSelect("s.kampfiyat_kr / 100.0") +
+                              ", s.listefiyat_kr / 100.0, " + std::string(kCostText) +
+                              "\n"
                               "FROM stoklar s JOIN cariler c ON c.carino = ?1\n"
                               "WHERE s.kampanyali = 1 ORDER BY s.anagrup, s.barkod");
     st.bind(1, carino);
@@ -138,8 +145,8 @@ int readDepartments(Database& db, TableSink& out) {
 }
 
 std::optional<ItemPrice> readItemPrice(Database& db, int carino, int stokno) {
-    Statement st = db.prepare(R"sql(
-SELECT s.listefiyat, s.kampanyali, s.kampfiyat, coalesce(s.maliyet, ''), s.kdv, c.iskonto,
+    Statement st = db.prepare("SELECT s.listefiyat_kr, s.kampanyali, s.kampfiyat_kr, " +
+                              std::string(kCostText) + R"sql(, s.kdv, c.iskonto,
        c.carikod,
        coalesce((SELECT deger FROM ayarlar WHERE anahtar = 'kur_usd'), '1'),
        coalesce((SELECT deger FROM ayarlar WHERE anahtar = 'kur_eur'), '1')
@@ -151,19 +158,19 @@ WHERE s.stokno = ?2)sql");
     ItemPrice p;
     p.kdv = st.getDouble(4);
     if (st.getInt(1) != 1) {
-        p.fiyat = st.getDouble(0);
+        p.fiyat = money::Kurus::ile(st.getInt(0)).lira();
         p.indirim = st.getDouble(5);
         return p;
     }
-    p.fiyat = st.getDouble(2);
+    p.fiyat = money::Kurus::ile(st.getInt(2)).lira();
     if (QString::fromUtf8(st.getText(6)).contains(QStringLiteral("BDM"))) {
         bool usdOk = false, eurOk = false;
         const double usd = QString::fromUtf8(st.getText(7)).toDouble(&usdOk);
         const double eur = QString::fromUtf8(st.getText(8)).toDouble(&eurOk);
         const auto cost = money::FiyatCevir(QString::fromUtf8(st.getText(3)), usdOk ? usd : 1.0,
                                             eurOk ? eur : 1.0);
-        if (cost && *cost > 0)
-            p.fiyat = *cost;
+        if (cost && *cost > money::Kurus())
+            p.fiyat = cost->lira();
     }
     return p;
 }

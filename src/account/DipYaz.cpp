@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "money/ParaKurallari.h"
+#include "common/ToplamPaneli.h"
 #include "platform/MemTable.h"
 #include "platform/NumberFormat.h"
 
@@ -35,18 +35,6 @@ QPlainTextEdit* notKutusu(const char* baslik, const char* ad, QWidget* parent, Q
     v->addWidget(memo);
     satir->addWidget(grup, 1);
     return memo;
-}
-
-QLabel* toplamEtiketi(const char* ad, bool kalin, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(ad));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (kalin) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
 }
 
 }  // namespace
@@ -108,35 +96,18 @@ void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& eti
     }
 }
 
-TutarEtiketleri TutarKur(QWidget* parent, QBoxLayout* satir) {
-    TutarEtiketleri e;
-    auto* tutar = new QGroupBox(QStringLiteral("Tutar"), parent);
-    e.aratoplaml = toplamEtiketi("aratoplaml", false, tutar);
-    e.indiriml = toplamEtiketi("indiriml", false, tutar);
-    e.nettutarl = toplamEtiketi("nettutarl", false, tutar);
-    e.vergil = toplamEtiketi("vergil", false, tutar);
-    e.geneltoplaml = toplamEtiketi("geneltoplaml", true, tutar);
+TutarEtiketleri TutarKur(QWidget* parent, QBoxLayout* satir, const QString& baslik) {
+    auto* tutar = new QGroupBox(baslik, parent);
+    tutar->setObjectName(QStringLiteral("tutargrubu"));
     auto* g = new QGridLayout(tutar);
     g->setContentsMargins(6, 2, 6, 2);
     g->setVerticalSpacing(0);
-    const std::pair<const char*, QLabel*> satirlar[] = {{"Toplam:", e.aratoplaml},
-                                                        {"İndirim Toplam:", e.indiriml},
-                                                        {"Ara Toplam:", e.nettutarl},
-                                                        {"Vergi:", e.vergil},
-                                                        {"Genel Toplam:", e.geneltoplaml}};
-    int r = 0;
-    for (const auto& [baslik, deger] : satirlar) {
-        auto* l = new QLabel(QString::fromUtf8(baslik), tutar);
-        l->setFont(deger->font());
-        deger->setMinimumWidth(90);
-        g->addWidget(l, r, 0);
-        g->addWidget(deger, r++, 1);
-    }
+    const TutarEtiketleri e = common::ToplamPaneliKur(tutar, g, 90);
     satir->addWidget(tutar);
     return e;
 }
 
-SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent) {
+SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent, const QString& tutarBasligi) {
     SiparisAltPaneli p;
     p.panel = new QWidget(parent);
     p.panel->setObjectName(QStringLiteral("altpanel"));
@@ -144,7 +115,7 @@ SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent) {
     auto* h = new QHBoxLayout(p.panel);
     h->setContentsMargins(2, 2, 2, 2);
     p.bilgiler = SiparisBilgileriKur(p.panel, h);
-    p.tutar = TutarKur(p.panel, h);
+    p.tutar = TutarKur(p.panel, h, tutarBasligi);
     p.Button1 = new QPushButton(QStringLiteral("Kapat"), p.panel);
     p.Button1->setObjectName(QStringLiteral("Button1"));
     p.Button2 = new QPushButton(QStringLiteral("Excel Kaydet"), p.panel);
@@ -159,23 +130,9 @@ SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent) {
     return p;
 }
 
-void TutarYaz(const platform::MemTable& sepet, const TutarEtiketleri& e) {
-    std::vector<money::ToplamSatiri> satirlar;
-    if (sepet.isActive()) {
-        const int tutar = sepet.columnIndex(u"TUTAR");
-        const int ind = sepet.columnIndex(u"INDIRIMTUTAR");
-        const int kdv = sepet.columnIndex(u"KDV");
-        const auto alan = [&sepet](int r, int c) { return c < 0 ? 0.0 : sepet.toDouble(r, c); };
-        for (int r = 0; r < sepet.rowCount(); ++r)
-            satirlar.push_back({alan(r, tutar), alan(r, ind), alan(r, kdv)});
-    }
-    const money::Toplamlar t = money::ToplamlariHesapla(satirlar);
-    const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
-    e.aratoplaml->setText(para(t.brut));
-    e.indiriml->setText(para(t.indirim));
-    e.nettutarl->setText(para(t.net));
-    e.vergil->setText(para(t.vergi));
-    e.geneltoplaml->setText(platform::formatFloat(u"#,###,##00.00", t.genel));
+void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e,
+              common::ToplamKaynagi kaynak) {
+    common::ToplamlariYaz(common::SatirToplamlari(satirlar, kaynak), e, u"#,###,##00.00");
 }
 
 void DipPencereBoyutla(QWidget* pencere) {

@@ -5,6 +5,7 @@
 // routines.
 #pragma once
 
+#include "common/ToplamPaneli.h"
 #include "remote/baglantiu.h"
 
 namespace kv::platform {
@@ -41,17 +42,12 @@ void SaticiNotunuAyikla(remote::TSiparisDipAyrinti& asagi, int musteriTipi);
 // to the "Siparişi Alanın Notu:" memo under a rule and the title "Satıcı Notu:".
 void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& etiketler);
 
-struct TutarEtiketleri {
-    QLabel* aratoplaml = nullptr;
-    QLabel* indiriml = nullptr;
-    QLabel* nettutarl = nullptr;
-    QLabel* vergil = nullptr;
-    QLabel* geneltoplaml = nullptr;  // bold
-};
+using TutarEtiketleri = common::ToplamEtiketleri;
 
-// Adds the group "Tutar" ("Toplam:", "İndirim Toplam:", "Ara Toplam:", "Vergi:", "Genel
-// Toplam:") to `satir`.
-TutarEtiketleri TutarKur(QWidget* parent, QBoxLayout* satir);
+// Adds the totals group (titled `baslik`: "Tutar" for an order's lines) with "Toplam:",
+// "İndirim Toplam:", "Ara Toplam:", "Vergi:", "Genel Toplam:" to `satir`.
+TutarEtiketleri TutarKur(QWidget* parent, QBoxLayout* satir,
+                         const QString& baslik = QStringLiteral("Tutar"));
 
 // The whole bottom panel (height 138): order information, memos, totals, and the buttons
 // `Button1` "Kapat" and `Button2` "Excel Kaydet" (not connected) on the right.
@@ -62,12 +58,14 @@ struct SiparisAltPaneli {
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
 };
-SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent);
+SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent,
+                                     const QString& tutarBasligi = QStringLiteral("Tutar"));
 
-// The totals of the table's lines (TUTAR, INDIRIMTUTAR and each line's own KDV rate, rounded
-// as the money rules round) into the labels; the grand total with at least two whole digits
-// (7,08 shows as 07,08).
-void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e);
+// The totals of the table's lines into the labels (common/ToplamPaneli): the lines' own
+// figures, or their open quantities priced by the line rule; the grand total with at least
+// two whole digits (7,08 shows as 07,08).
+void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e,
+              common::ToplamKaynagi kaynak = common::ToplamKaynagi::Satirlar);
 
 // The detail windows' size: 50 pixels in from the left, the screen's width less 100 and its
 // height less 150.

@@ -1,6 +1,6 @@
 #include "account/EkstreHesabi.h"
 
-#include "money/ParaKurallari.h"
+#include "money/Kurus.h"
 
 namespace kv::account {
 
@@ -15,13 +15,16 @@ HareketTurleri HareketTuru(const QString& turAdi) {
     return HareketTurleri::Yok;
 }
 
-QString BakiyeHarfi(double bakiye) {
-    const double kurus = money::Yuvarla(bakiye);
-    if (kurus > 0)
+QString BakiyeHarfi(money::Kurus bakiye) {
+    if (bakiye > money::Kurus())
         return QStringLiteral("B");
-    if (kurus < 0)
+    if (bakiye < money::Kurus())
         return QStringLiteral("A");
     return QStringLiteral(" ");
+}
+
+QString BakiyeHarfi(double bakiye) {
+    return BakiyeHarfi(money::Kurus::tlYaDaSifir(bakiye));
 }
 
 namespace {
@@ -80,14 +83,15 @@ void EkstreHesapla(const MemTable& kaynak, MemTable& hedef) {
 
     const int borcCol = kaynak.columnIndex(u"BORC");
     const int alacakCol = kaynak.columnIndex(u"ALACAK");
-    double bakiye = 0.0;
+    const auto tutar = [&kaynak](int r, int c) {
+        return c >= 0 ? money::Kurus::tlYaDaSifir(kaynak.toDouble(r, c)) : money::Kurus();
+    };
+    money::Kurus bakiye;
     for (int r = 0; r < kaynak.rowCount(); ++r) {
-        const double borc = borcCol >= 0 ? kaynak.toDouble(r, borcCol) : 0.0;
-        const double alacak = alacakCol >= 0 ? kaynak.toDouble(r, alacakCol) : 0.0;
-        bakiye = money::Yuvarla(bakiye + borc - alacak);
+        bakiye += tutar(r, borcCol) - tutar(r, alacakCol);
         for (int c = 0; c < hedef.columnCount(); ++c) {
             if (c == bakiyeCol) {
-                hedef.appendReal(c, bakiye);
+                hedef.appendReal(c, bakiye.lira());
             } else if (c == harfCol) {
                 const QByteArray harf = BakiyeHarfi(bakiye).toUtf8();
                 hedef.appendBytes(c, harf.constData(), std::size_t(harf.size()));
@@ -101,8 +105,9 @@ void EkstreHesapla(const MemTable& kaynak, MemTable& hedef) {
 }
 
 EkstreDipToplami EkstreDipHesapla(double borcToplami, double alacakToplami) {
-    const double fark = money::Yuvarla(borcToplami - alacakToplami);
-    return {fark, BakiyeHarfi(fark)};
+    const money::Kurus fark =
+        money::Kurus::tlYaDaSifir(borcToplami) - money::Kurus::tlYaDaSifir(alacakToplami);
+    return {fark.lira(), BakiyeHarfi(fark)};
 }
 
 }  // namespace kv::account

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "money/Kurus.h"
 #include "platform/MemTable.h"
 
 namespace kv::account {
@@ -16,15 +17,17 @@ enum class HareketTurleri { Yok = 0, Tahsilat = 1, Fatura = 2 };
 HareketTurleri HareketTuru(const QString& turAdi);
 
 // The letter of a balance: "B" when the account owes (above 0), "A" when it is owed (below
-// 0), a blank when it is even. The balance is taken to the kuruş first.
+// 0), a blank when it is even. A balance from the wire is taken to the kuruş first.
+QString BakiyeHarfi(money::Kurus bakiye);
 QString BakiyeHarfi(double bakiye);
 
 // The statement as the tab shows it: every column and row of `kaynak` in its order, with
-// BAKIYE the running balance (each step BORC − ALACAK added and rounded to the kuruş) and D
+// BAKIYE the running balance (each row's BORC − ALACAK, taken to the kuruş, added up) and D
 // its letter. BAKIYE and D are added when the table lacks them. `hedef` is replaced.
 void EkstreHesapla(const platform::MemTable& kaynak, platform::MemTable& hedef);
 
-// The footer: the debit total less the credit total, rounded to the kuruş, and its letter.
+// The footer: the debit total less the credit total, each taken to the kuruş, and its
+// letter.
 struct EkstreDipToplami {
     double fark = 0.0;
     QString harf;

@@ -39,7 +39,7 @@ constexpr Kolon kKolonlar[] = {
     {"CARIADI", "Cari Adı", false, true, 404},
     {"VERGI", "Vergi Tutarı", true, true, 109},
     {"NETTUTAR", "Net Tutar", true, true, 104},
-    {"TUTAR", "Tutar", true, true, 106},
+    {"TUTAR", "Genel Toplam", true, true, 106},  // the order's net plus VAT
     {"DURUM", "Durum", true, true, 150},
     {"KARGOADI", "Kargo Adı", true, true, 150},
     {"VERENINNOTU", "Verenin Notu", true, true, 200},

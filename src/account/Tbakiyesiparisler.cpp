@@ -88,7 +88,8 @@ Tbakiyesiparisler::Tbakiyesiparisler(remote::ServerConnection& bagim,
     // In the tab the main window's own legend stands right under it: the grid takes the room.
     durumPaneli->setVisible(yer_ != Yer::Sekme);
 
-    const SiparisAltPaneli alt = SiparisAltPaneliKur(this);
+    // The list is of what is still open: so are its totals, and the group says so.
+    const SiparisAltPaneli alt = SiparisAltPaneliKur(this, QStringLiteral("Kalan Tutar"));
     etiketler = alt.bilgiler;
     tutar = alt.tutar;
     Button1 = alt.Button1;
@@ -151,7 +152,7 @@ bool Tbakiyesiparisler::BakiyeAlalim() {
         bakiyesepet.enableControls();
         cxGridDBTableView1->gridModel()->attach();
     });
-    TutarYaz(bakiyesepet, tutar);
+    TutarYaz(bakiyesepet, tutar, common::ToplamKaynagi::AcikMiktarlar);
     // The first line is focused, and its order's information shown, as after any load.
     dipIdno_ = -1;
     if (common::TabloDolu(bakiyesepet))
@@ -277,7 +278,7 @@ void Tbakiyesiparisler::F1Click() {
     const qint32 stokhar = qint32(sayi(u"STOKHAR_NO"));
     const QString barkod = common::AlanYazi(bakiyesepet, r, u"BARKOD");
     common::Tfiyatdegistir d(this);
-    d.kdvoran = sayi(u"KDV");
+    d.kdvoran = money::Oran::yuzde(sayi(u"KDV"));
     d._fiyat->setValue(sayi(u"BIRIMFIYAT"));
     d._iskonto->setValue(sayi(u"INDIRIMORANI1"));
     emit diyalogAcildi(&d);

@@ -20,7 +20,7 @@
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
-#include "money/ParaKurallari.h"
+#include "common/ToplamPaneli.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
@@ -36,22 +36,6 @@ namespace {
 
 const QString kBaslik = QStringLiteral("Sepet");
 constexpr int kGenislikSiniri = 1152;
-
-QString para(double v) {
-    return platform::formatFloat(u"#,###,##0.00", v);
-}
-
-QLabel* toplamEtiketi(const char* ad, bool kalin, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(ad));
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (kalin) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
 
 platform::GridColumn secKolonu() {
     platform::GridColumn c = kolon("SEC", "Seç", false, false, 1);
@@ -165,26 +149,14 @@ QWidget* Sepet::altPanel() {
     aciklamagir = new QPlainTextEdit(mesaj);
     aciklamagir->setObjectName(QStringLiteral("aciklamagir"));
     aciklamagir->setMinimumWidth(40);  // the panel fits a 1024-pixel screen
-    aratoplaml = toplamEtiketi("aratoplaml", false, mesaj);
-    indiriml = toplamEtiketi("indiriml", false, mesaj);
-    nettutarl = toplamEtiketi("nettutarl", false, mesaj);
-    vergil = toplamEtiketi("vergil", false, mesaj);
-    geneltoplaml = toplamEtiketi("geneltoplaml", true, mesaj);
     auto* toplamlar = new QGridLayout;
     toplamlar->setVerticalSpacing(0);
-    const std::pair<const char*, QLabel*> satirlar[] = {{"Toplam:", aratoplaml},
-                                                        {"İndirim Toplam:", indiriml},
-                                                        {"Ara Toplam:", nettutarl},
-                                                        {"Vergi:", vergil},
-                                                        {"Genel Toplam:", geneltoplaml}};
-    int r = 0;
-    for (const auto& [baslik, deger] : satirlar) {
-        auto* l = new QLabel(QString::fromUtf8(baslik), mesaj);
-        l->setFont(deger->font());
-        toplamlar->addWidget(l, r, 0);
-        deger->setMinimumWidth(75);
-        toplamlar->addWidget(deger, r++, 1);
-    }
+    const common::ToplamEtiketleri e = common::ToplamPaneliKur(mesaj, toplamlar, 75);
+    aratoplaml = e.aratoplaml;
+    indiriml = e.indiriml;
+    nettutarl = e.nettutarl;
+    vergil = e.vergil;
+    geneltoplaml = e.geneltoplaml;
     // The buttons stand at the far right; on a narrow screen they move under the note, which
     // then has their width too.
     altDugmeler_ = new QWidget(mesaj);
@@ -297,25 +269,11 @@ bool Sepet::yenile(bool mesajli) {
     return true;
 }
 
+// The selected lines' sums of the figures the server computed for each line, so that the
+// panel (and the order confirmation that quotes it) shows what the order will be invoiced at.
 void Sepet::ToplamlariYaz() {
-    std::vector<money::ToplamSatiri> satirlar;
-    if (sepet.isActive()) {
-        const int sec = sepet.columnIndex(u"SEC");
-        const int tutar = sepet.columnIndex(u"TUTAR");
-        const int ind = sepet.columnIndex(u"INDIRIMTUTAR");
-        const int kdv = sepet.columnIndex(u"KDV");
-        const auto alan = [this](int r, int c) { return c < 0 ? 0.0 : sepet.toDouble(r, c); };
-        for (int r = 0; sec >= 0 && r < sepet.rowCount(); ++r) {
-            if (sepet.toInt(r, sec) == 1)
-                satirlar.push_back({alan(r, tutar), alan(r, ind), alan(r, kdv)});
-        }
-    }
-    const money::Toplamlar t = money::ToplamlariHesapla(satirlar);
-    aratoplaml->setText(para(t.brut));
-    indiriml->setText(para(t.indirim));
-    nettutarl->setText(para(t.net));
-    vergil->setText(para(t.vergi));
-    geneltoplaml->setText(para(t.genel));
+    common::ToplamlariYaz(common::SatirToplamlari(sepet, common::ToplamKaynagi::Satirlar, true),
+                          {aratoplaml, indiriml, nettutarl, vergil, geneltoplaml});
 }
 
 void Sepet::Goster() {

@@ -26,11 +26,15 @@ namespace kv::catalogue {
 using common::AlanSayi;
 using common::AlanYazi;
 using money::FiyatCevir;
-using money::IndirimliFiyat;
 using money::KdvDahil;
-using money::Yuvarla;
+using money::Kurus;
 
 namespace {
+
+// An amount of the row, converted once from the wire.
+Kurus tutar(const platform::MemTable& t, int row, QStringView alan) {
+    return Kurus::tlYaDaSifir(AlanSayi(t, row, alan));
+}
 
 QLabel* baslik(const char* metin, QWidget* parent) {
     auto* l = new QLabel(QString::fromUtf8(metin), parent);
@@ -147,7 +151,7 @@ void Tstokayarinti::etiketler(const platform::MemTable& t, int row, QStringView 
     marka->setText(AlanYazi(t, row, u"MARKA"));
     finishkod->setText(AlanYazi(t, row, u"FINISHKOD"));
     model->setText(AlanYazi(t, row, u"MODEL"));
-    kdvoran = AlanSayi(t, row, u"KDV");
+    kdvoran = money::Oran::yuzde(AlanSayi(t, row, u"KDV"));
 }
 
 void Tstokayarinti::stokListesindenDoldur(const platform::MemTable& t, int row) {
@@ -163,18 +167,16 @@ void Tstokayarinti::stokListesindenDoldur(const platform::MemTable& t, int row) 
         indoran->setValue(AlanSayi(t, row, u"INDIRIM"));
     }
     indtutar->setValue(AlanSayi(t, row, u"NETFIYAT"));
-    kdvlifiyat = AlanSayi(t, row, u"KDVDAHIL");
 }
 
 void Tstokayarinti::yenilerdenDoldur(const platform::MemTable& t, int row) {
     stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
     etiketler(t, row, u"ADI");
     birimfiyat->setValue(AlanSayi(t, row, u"FIYAT"));
-    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETFIYAT"), kdvoran));
+    kdvdahiltutar->setValue(KdvDahil(tutar(t, row, u"NETFIYAT"), kdvoran).lira());
     indirimoran->setText(QStringLiteral("İndirim:  % ") + AlanYazi(t, row, u"INDIRIM"));
     indoran->setValue(AlanSayi(t, row, u"INDIRIM"));
     indtutar->setValue(AlanSayi(t, row, u"NETFIYAT"));
-    kdvlifiyat = AlanSayi(t, row, u"KDVDAHIL");
     if (AlanSayi(t, row, u"K") > 0) {
         kdvdahiltutar->setValue(AlanSayi(t, row, u"KDVDAHIL"));
         indirimoran->setText(QStringLiteral("Kampanyalı"));
@@ -186,34 +188,30 @@ void Tstokayarinti::kampanyalidanDoldur(const platform::MemTable& t, int row, bo
     stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
     etiketler(t, row, u"ADI");
     birimfiyat->setValue(AlanSayi(t, row, u"FIYAT"));
-    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETFIYAT"), kdvoran));
+    kdvdahiltutar->setValue(KdvDahil(tutar(t, row, u"NETFIYAT"), kdvoran).lira());
     indoran->setValue(AlanSayi(t, row, u"INDIRIM"));
     indtutar->setValue(AlanSayi(t, row, u"NETFIYAT"));
-    kdvlifiyat = AlanSayi(t, row, u"KDVDAHIL");
     if (!bdm)
         return;
     const QString maliyet = AlanYazi(t, row, u"MALIYET");
-    const std::optional<double> c = FiyatCevir(maliyet, usdKur, eurKur);
+    const std::optional<Kurus> c = FiyatCevir(maliyet, usdKur, eurKur);
     if (!c) {
         throw std::runtime_error(
             QStringLiteral("'%1' geçerli bir maliyet fiyatı değil").arg(maliyet).toStdString());
     }
-    birimfiyat->setValue(*c);
-    kdvdahiltutar->setValue(KdvDahil(*c, kdvoran));
-    kdvlifiyat = kdvdahiltutar->value();
+    birimfiyat->setValue(c->lira());
+    kdvdahiltutar->setValue(KdvDahil(*c, kdvoran).lira());
     indirimoran->setText(QStringLiteral("İndirim:  % 0"));
-    indtutar->setValue(*c);
+    indtutar->setValue(c->lira());
 }
 
 void Tstokayarinti::sepettenDoldur(const platform::MemTable& t, int row) {
     stokno = int(AlanSayi(t, row, u"STOKNO"));
     etiketler(t, row, u"STOKADI");
     birimfiyat->setValue(AlanSayi(t, row, u"BIRIMFIYAT"));
-    kdvdahiltutar->setValue(KdvDahil(AlanSayi(t, row, u"NETBIRIMFIYAT"), kdvoran));
+    kdvdahiltutar->setValue(KdvDahil(tutar(t, row, u"NETBIRIMFIYAT"), kdvoran).lira());
     indoran->setValue(AlanSayi(t, row, u"INDIRIMORANI1"));
     indtutar->setValue(AlanSayi(t, row, u"NETBIRIMFIYAT"));
-    // The first total is the line's own: its net price (after the discount) with VAT.
-    kdvlifiyat = KdvDahil(AlanSayi(t, row, u"NETBIRIMFIYAT"), kdvoran);
     const QSignalBlocker sessiz(adet);
     adet->setValue(int(std::trunc(AlanSayi(t, row, u"MIKTAR"))));
 }
@@ -279,18 +277,23 @@ QString Tstokayarinti::okunamayan() const {
     return QString();
 }
 
-void Tstokayarinti::TutarHesapla() {
-    double p = birimfiyat->value();
-    const double oran = indoran->value();
-    p = IndirimliFiyat(p, oran);
-    indtutar->setValue(p);
-    const double kdvli = KdvDahil(p, kdvoran);
-    kdvdahiltutar->setValue(kdvli);
-    geneltutar->setValue(Yuvarla(kdvli * miktar().value_or(adet->value())));
+money::SatirTutarlari Tstokayarinti::satir(double varsayilanMiktar) const {
+    return money::SatirHesapla(money::Miktar::adet(miktar().value_or(varsayilanMiktar)),
+                               Kurus::tlYaDaSifir(birimfiyat->value()),
+                               money::Oran::yuzde(indoran->value()), kdvoran);
 }
 
+void Tstokayarinti::TutarHesapla() {
+    const money::SatirTutarlari s = satir(adet->value());
+    indtutar->setValue(s.netBirimFiyat.lira());
+    kdvdahiltutar->setValue(KdvDahil(s.netBirimFiyat, kdvoran).lira());
+    geneltutar->setValue(s.kdvliTutar.lira());
+}
+
+// The line's total by the line rule, as the basket will hold it: its net amount with its VAT
+// (never the VAT-inclusive unit price times the quantity, which rounds differently).
 void Tstokayarinti::GenelTutarYaz() {
-    geneltutar->setValue(Yuvarla(miktar().value_or(1.0) * kdvlifiyat));
+    geneltutar->setValue(satir(1.0).kdvliTutar.lira());
 }
 
 void Tstokayarinti::ResimIste() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "money/Kurus.h"
 #include "platform/MemTable.h"
 
 class QLabel;
@@ -27,8 +28,7 @@ class Tstokayarinti : public QDialog {
     explicit Tstokayarinti(QWidget* owner);
 
     int stokno = 0;
-    double kdvoran = 0.0;
-    double kdvlifiyat = 0.0;
+    money::Oran kdvoran;  // the item's VAT rate
 
     // Fillings by where the line comes from; `row` is a row of the given table.
     void stokListesindenDoldur(const platform::MemTable& stok, int row);
@@ -85,6 +85,9 @@ class Tstokayarinti : public QDialog {
 
   private:
     std::optional<double> miktarOku() const;
+    // The line the boxes describe, by the line rule (a quantity that cannot be read counts as
+    // the given one).
+    money::SatirTutarlari satir(double varsayilanMiktar) const;
     bool kapandi_ = false;
     std::optional<double> kapanistakiMiktar_;
     void etiketler(const platform::MemTable& t, int row, QStringView adAlani);

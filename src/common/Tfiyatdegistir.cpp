@@ -72,11 +72,11 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* owner) : QDialog(owner, Qt::Tool) {
 }
 
 void Tfiyatdegistir::Hesapla() {
-    const double fiyat = _fiyat->value(0.0);
-    const double oran = _iskonto->value(0.0);
-    const money::FiyatDegisimi d = money::FiyatDegisimiHesapla(fiyat, oran, kdvoran);
-    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", d.net));
-    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", d.kdvDahil));
+    const money::FiyatDegisimi d =
+        money::FiyatDegisimiHesapla(money::Kurus::tlYaDaSifir(_fiyat->value(0.0)),
+                                    money::Oran::yuzde(_iskonto->value(0.0)), kdvoran);
+    LBLNET->setText(platform::formatFloat(u"#,###,##00.00", d.net.lira()));
+    LABELKDV->setText(platform::formatFloat(u"#,###,##00.00", d.kdvDahil.lira()));
 }
 
 std::optional<double> Tfiyatdegistir::fiyat() const {

@@ -29,8 +29,8 @@ class Tfiyatdegistir : public QDialog {
     std::optional<double> fiyat() const;
     std::optional<double> iskonto() const;
 
-    // The line's VAT rate in percent, set by the caller; the VAT-inclusive price uses it.
-    double kdvoran = money::kVarsayilanKdvOrani;
+    // The line's VAT rate, set by the caller; the VAT-inclusive price uses it.
+    money::Oran kdvoran = money::kVarsayilanKdvOrani;
 
     platform::AmountEdit* _fiyat;
     platform::AmountEdit* _iskonto;

@@ -1,89 +1,83 @@
 #include "money/ParaKurallari.h"
 
-#include <QLocale>
 #include <cmath>
-#include <map>
-#include <vector>
-
-#include "platform/NumberFormat.h"
 
 namespace kv::money {
 
-double Yuvarla(double tutar) {
-    const QLocale loc;
-    QString s = platform::formatFloat(u"#,###,##.00", tutar, loc);
-    s.remove(loc.groupSeparator());
-    if (s.startsWith(loc.decimalPoint()))
-        s.prepend(QLatin1Char('0'));
-    if (s.startsWith(loc.negativeSign() + loc.decimalPoint()))
-        s.insert(1, QLatin1Char('0'));
-    bool ok = false;
-    const double v = loc.toDouble(s, &ok);
-    return ok ? v : tutar;
+namespace {
+
+// The decimal digits of a text as an integer and the count of digits after the separator;
+// nothing for anything else (a second separator, a letter, no digit, too many digits).
+struct Ondalik {
+    __int128 sayi = 0;
+    int basamak = 0;
+};
+std::optional<Ondalik> ondalikOku(const QString& s) {
+    Ondalik o;
+    bool eksi = false, ayirac = false, rakam = false;
+    int rakamlar = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            eksi = c == QLatin1Char('-');
+        } else if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (ayirac)
+                return std::nullopt;
+            ayirac = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (++rakamlar > 18 || (ayirac && o.basamak == 6))
+                return std::nullopt;
+            o.sayi = o.sayi * 10 + (c.unicode() - '0');
+            rakam = true;
+            if (ayirac)
+                ++o.basamak;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!rakam)
+        return std::nullopt;
+    if (eksi)
+        o.sayi = -o.sayi;
+    return o;
 }
 
-double KdvDahil(double net, double kdvOrani) {
-    return Yuvarla(net * (kdvOrani / 100 + 1));
+__int128 bolYuvarla(__int128 pay, __int128 payda) {
+    return pay >= 0 ? (pay + payda / 2) / payda : -((-pay + payda / 2) / payda);
 }
 
-double IndirimliFiyat(double fiyat, double indirimOrani) {
-    if (indirimOrani > kIndirimEsigi)
-        return fiyat - Yuvarla(fiyat * indirimOrani / 100);
-    return fiyat;
-}
+}  // namespace
 
-std::optional<double> FiyatCevir(const QString& metin, double usdKur, double eurKur) {
+std::optional<Kurus> FiyatCevir(const QString& metin, double usdKur, double eurKur) {
     double kur = 1.0;
     if (metin.contains(QLatin1Char('$')))
         kur = usdKur;
     if (metin.contains(QChar(0x20AC)))
         kur = eurKur;
-    const QLocale yerel;
+    if (!std::isfinite(kur) || kur <= 0 || kur > 1e6)
+        return std::nullopt;
     QString s = metin;
     s.remove(QChar::Space).remove(QChar(0x00A0));
-    s.replace(QLatin1Char('.'), yerel.decimalPoint());
     s.remove(QStringLiteral("TL")).remove(QLatin1Char('$')).remove(QChar(0x20AC));
-    bool ok = false;
-    const double sayi = yerel.toDouble(s, &ok);
-    if (!ok || !std::isfinite(sayi))
+    const std::optional<Ondalik> o = ondalikOku(s);
+    if (!o)
         return std::nullopt;
-    return Yuvarla(sayi / kMaliyetKdvCarpani * kur);
+    // The rate to a millionth; amount × rate ÷ (1 + VAT) in kuruş, in integers:
+    // sayi ÷ 10^basamak × kurMilyonda ÷ 10^6 × 100 × 10000 ÷ (10000 + VAT in hundredths of %).
+    const __int128 kurMilyonda = std::llround(kur * 1e6);
+    __int128 payda = 1000000;
+    for (int i = 0; i < o->basamak; ++i)
+        payda *= 10;
+    payda *= 10000 + kMaliyetKdvOrani.onbinde;
+    const __int128 kurus = bolYuvarla(o->sayi * kurMilyonda * 100 * 10000, payda);
+    if (kurus > __int128(kEnBuyukTl) * 100 || kurus < -__int128(kEnBuyukTl) * 100)
+        return std::nullopt;
+    return Kurus::ile(std::int64_t(kurus));
 }
 
-FiyatDegisimi FiyatDegisimiHesapla(double fiyat, double iskontoOrani, double kdvOrani) {
-    const double net = iskontoOrani > 0 ? fiyat - iskontoOrani * fiyat / 100 : fiyat;
-    return {net, net * (1 + kdvOrani / 100)};
-}
-
-double KdvToplami(std::span<const KdvSatiri> satirlar) {
-    // Rates are kept to a hundredth of a percent; the net of each rate is summed first.
-    std::map<long long, std::pair<double, double>> gruplar;  // rate key -> (rate, net)
-    for (const KdvSatiri& s : satirlar) {
-        auto& [oran, net] = gruplar[std::llround(s.oran * 100)];
-        oran = s.oran;
-        net = Yuvarla(net + s.net);
-    }
-    double vergi = 0.0;
-    for (const auto& [anahtar, grup] : gruplar) {
-        const auto& [oran, net] = grup;
-        vergi += Yuvarla(net * (1 + oran / 100)) - net;
-    }
-    return Yuvarla(vergi);
-}
-
-Toplamlar ToplamlariHesapla(std::span<const ToplamSatiri> satirlar) {
-    Toplamlar t;
-    std::vector<KdvSatiri> kdv;
-    kdv.reserve(satirlar.size());
-    for (const ToplamSatiri& s : satirlar) {
-        t.brut = Yuvarla(t.brut + s.tutar);
-        t.indirim = Yuvarla(t.indirim + s.indirim);
-        kdv.push_back({Yuvarla(s.tutar - s.indirim), s.kdv});
-    }
-    t.net = Yuvarla(t.brut - t.indirim);
-    t.vergi = KdvToplami(kdv);
-    t.genel = Yuvarla(t.net + t.vergi);
-    return t;
+FiyatDegisimi FiyatDegisimiHesapla(Kurus fiyat, Oran iskonto, Oran kdv) {
+    const Kurus net = NetBirimFiyat(fiyat, iskonto);
+    return {net, KdvDahil(net, kdv)};
 }
 
 }  // namespace kv::money

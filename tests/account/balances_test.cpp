@@ -2,6 +2,7 @@
 // three changes sent to the real server through the real dialogs, and the user kinds'
 // columns and menu.
 #include <gtest/gtest.h>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -149,8 +150,13 @@ TEST_F(Balances, TheTabLoadsOnEveryShowAndShowsAnotherUsersChange) {
               QStringLiteral("7,00"));
     EXPECT_EQ(g.footerText(g.gridModel()->columnOf(QStringLiteral("VERILISTARIHI"))),
               QStringLiteral("2"));
-    // Totals of the two open lines (8 x 10 TL, the item's VAT) and the newer order's footer.
-    EXPECT_EQ(b->tutar.aratoplaml->text(), QStringLiteral("80,00"));
+    // Totals of what is still open of the two lines (5 + 2 of 8 ordered, at 10 TL: 70,00 with
+    // 20 % VAT 14,00), titled so, and the newer order's footer.
+    EXPECT_EQ(b->tutar.aratoplaml->text(), QStringLiteral("70,00"));
+    EXPECT_EQ(b->tutar.vergil->text(), QStringLiteral("14,00"));
+    EXPECT_EQ(b->tutar.geneltoplaml->text(), QStringLiteral("84,00"));
+    EXPECT_EQ(b->findChild<QGroupBox*>(QStringLiteral("tutargrubu"))->title(),
+              QStringLiteral("Kalan Tutar"));
     EXPECT_EQ(b->etiketler._sipdurun->text(), QStringLiteral("Alındı"));
     EXPECT_EQ(b->etiketler._bizim->toPlainText(), QStringLiteral("Yarın sevk"));
     // The older order's line shows that order's information.

@@ -165,8 +165,8 @@ TEST_F(OrderToInvoice, ASentOrderIsListedThenInvoicedOntoTheStatement) {
     EXPECT_EQ(std::llround(cell(u"BAKIYE") * 100), std::llround((onceki + borc) * 100));
     EXPECT_EQ(std::llround(cell(u"BAKIYE") * 100),
               server
-                  .query(QStringLiteral("SELECT CAST(round(tlborc * 100) - round(tlalacak * 100) "
-                                        "AS INTEGER) FROM cariler WHERE carino = %1")
+                  .query(QStringLiteral("SELECT tlborc_kr - tlalacak_kr "
+                                        "FROM cariler WHERE carino = %1")
                              .arg(kAccount))
                   .toLongLong());
 

@@ -9,13 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include "account/CariEkstre.h"
 #include "account/EkstreGrafigi.h"
 #include "account/EkstreHesabi.h"
 #include "account/Tayrinti_fatura.h"
 #include "account/Tayrinti_tahsilat.h"
 #include "app/TForm1.h"
-#include "money/ParaKurallari.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/CountBadgeTabBar.h"
 #include "support/DialogWatcher.h"
@@ -165,13 +165,16 @@ TEST_F(StatementTab, LoadsOnShowWithBalancesAndFooterThatFollowTheFilter) {
     ASSERT_EQ(
         QString::number(e.EKSTRE.rowCount()),
         server.query(QStringLiteral("SELECT count(*) FROM cari_hareketler WHERE carino = 1001")));
-    const double borc =
-        server.query(QStringLiteral("SELECT tlborc FROM cariler WHERE carino = 1001")).toDouble();
-    const double alacak =
-        server.query(QStringLiteral("SELECT tlalacak FROM cariler WHERE carino = 1001")).toDouble();
+    const qint64 borcKr =
+        server.query(QStringLiteral("SELECT tlborc_kr FROM cariler WHERE carino = 1001"))
+            .toLongLong();
+    const qint64 alacakKr =
+        server.query(QStringLiteral("SELECT tlalacak_kr FROM cariler WHERE carino = 1001"))
+            .toLongLong();
+    const double borc = borcKr / 100.0, alacak = alacakKr / 100.0;
     const int last = e.EKSTRE.rowCount() - 1;
     EXPECT_EQ(e.EKSTRE.toDouble(last, e.EKSTRE.columnIndex(u"BAKIYE")),
-              money::Yuvarla(borc - alacak));
+              (borcKr - alacakKr) / 100.0);
     EXPECT_EQ(footer(e, "BORC"), para(borc));
     EXPECT_EQ(footer(e, "ALACAK"), para(alacak));
     EXPECT_EQ(footer(e, "BAKIYE"), para(borc - alacak));
@@ -193,7 +196,7 @@ TEST_F(StatementTab, LoadsOnShowWithBalancesAndFooterThatFollowTheFilter) {
     // The chart: a point for every movement, the last at the account's balance.
     QList<QPointF> points = e.grafik->noktalar();
     ASSERT_EQ(points.size(), e.EKSTRE.rowCount());
-    EXPECT_EQ(points.last().y(), money::Yuvarla(borc - alacak));
+    EXPECT_EQ(points.last().y(), (borcKr - alacakKr) / 100.0);
     EXPECT_EQ(
         QDateTime::fromMSecsSinceEpoch(qint64(points.last().x())).date(),
         platform::dateTimeFromDays(e.EKSTRE.toDouble(last, e.EKSTRE.columnIndex(u"TARIH"))).date());
@@ -290,7 +293,7 @@ TEST_F(StatementTab, ACollectionOpensTheCollectionWindowAndOtherTypesOpenNothing
     e.H1->trigger();
     EXPECT_EQ(title, QStringLiteral("Evrak Ayrıntı"));
     EXPECT_EQ(header, QStringLiteral("Türü"));
-    EXPECT_EQ(money::Yuvarla(sum), tutar);
+    EXPECT_EQ(std::llround(sum * 100), std::llround(tutar * 100));
 
     // The opening balance has no document: nothing opens and the grid stays usable.
     ASSERT_TRUE(e.cxGridDBTableView4->setCurrentTableRow(row(e, QStringLiteral("Devir"))));

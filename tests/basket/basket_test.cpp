@@ -48,8 +48,9 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     Sepet& s = *w->sepet;
     std::string json =
         R"({"columns":[{"name":"SEC","type":"int32"},{"name":"TUTAR","type":"double"},
-        {"name":"INDIRIMTUTAR","type":"double"},{"name":"KDV","type":"double"}],
-        "rows":[[1,100.00,10.00,18],[1,50.55,0,18],[0,999.99,1.00,18]]})";
+        {"name":"INDIRIMTUTAR","type":"double"},{"name":"KDV","type":"double"},
+        {"name":"VERGITUTARI","type":"double"}],
+        "rows":[[1,100.00,10.00,18,16.20],[1,50.55,0,18,9.10],[0,999.99,1.00,18,179.82]]})";
     remote::decodeTable(json, s.sepet);
     s.ToplamlariYaz();
     EXPECT_EQ(totals(s), QStringLiteral("150,55 10,00 140,55 25,30 165,85"));
@@ -99,6 +100,46 @@ TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     EXPECT_EQ(totals(s), QStringLiteral("231,10 10,00 221,10 44,22 265,32"));
 }
 
+// The panel shows what the order will be invoiced at. Three lines of 12,34 at 20 %: each
+// line's VAT is 2,468→2,47 and the panel's 7,41 (taxing the summed 37,02 at once would say
+// 7,40). Ten pieces of 280,52 at 12,5 %: a net unit price of 280,52 − 35,07 = 245,45 and a net
+// amount ten times it, 2.454,50 (the gross less the gross's discount would say 2.454,55), VAT
+// 490,90, and the stock item window said 2.945,40 for it before it was sent.
+TEST_F(BasketTab, ThePanelAndTheLinesAgreeWithTheInvoiceToTheKurus) {
+    auto w = window();
+    Sepet& s = *w->sepet;
+    for (int i = 0; i < 3; ++i)
+        addLine(item(i), 1, 12.34, 0);
+    w->sPageControl1->setCurrentWidget(w->ssepet);
+    ASSERT_EQ(s.sepet.rowCount(), 3);
+    EXPECT_EQ(totals(s), QStringLiteral("37,02 0,00 37,02 7,41 44,43"));
+    EXPECT_EQ(server.query(QStringLiteral("SELECT sum(vergitutari_kr) FROM sepet")),
+              QStringLiteral("741"));
+
+    server.exec(QStringLiteral("DELETE FROM sepet"));
+    addLine(item(3), 10, 280.52, 12.5);
+    s.SepetYenile();
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    const auto cell = [&](const char16_t* ad) {
+        return s.sepet.displayText(0, s.sepet.columnIndex(QStringView(ad)));
+    };
+    EXPECT_EQ(cell(u"NETBIRIMFIYAT"), QStringLiteral("245,45"));
+    EXPECT_EQ(cell(u"NETTUTAR"), QStringLiteral("2.454,50"));
+    EXPECT_EQ(cell(u"INDIRIMTUTAR"), QStringLiteral("350,70"));
+    EXPECT_EQ(totals(s), QStringLiteral("2.805,20 350,70 2.454,50 490,90 2.945,40"));
+    QString itemWindowTotal;
+    whenShown<catalogue::Tstokayarinti>([&](catalogue::Tstokayarinti* p) {
+        itemWindowTotal = p->geneltutar->text();
+        p->ParcaliTus2->click();
+    });
+    platform::DataGrid* g = s.cxGrid3DBTableView1;
+    const QRect at =
+        g->visualRect(g->gridModel()->index(0, g->gridModel()->columnOf(QStringLiteral("BARKOD"))));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at.center());
+    EXPECT_EQ(itemWindowTotal, QStringLiteral("2.945,40"));
+}
+
 TEST_F(BasketTab, AnItemIsAddedOnceAndOpensItsLineAfterwards) {
     auto w = window();
     search(*w, QStringLiteral("FREN"));
@@ -134,7 +175,7 @@ TEST_F(BasketTab, ALineOpenedForAChangeShowsItsDiscountedTotalFromTheStart) {
     auto w = window();
     addLine(server
                 .query(QStringLiteral("SELECT stokno FROM stoklar WHERE kdv = 20 AND "
-                                      "listefiyat >= 100 ORDER BY stokno LIMIT 1"))
+                                      "listefiyat_kr >= 10000 ORDER BY stokno LIMIT 1"))
                 .toInt(),
             2, 786.06, 12.5);
     w->sPageControl1->setCurrentWidget(w->ssepet);

@@ -44,15 +44,19 @@ TEST(StockItemWindow, AmountsFollowPriceDiscountAndQuantity) {
         const char* withVat;
         const char* total;
     } cases[] = {
+        // 3 × 90,00 = 270,00; + 54,00
         {"100,00", "10", 20, "3", "90,00", "108,00", "324,00"},
         {"100,00", "0,0001", 20, "1", "100,00", "120,00", "120,00"},  // too small a discount
-        {"1.234,56", "12,5", 18, "7", "1.080,24", "1.274,68", "8.922,76"},
-        {"19,99", "33,33", 8, "10", "13,33", "14,40", "144,00"},
+        // 1 234,56 − 154,32 = 1 080,24; 7 × 1 080,24 = 7 561,68; + 18 % 1 361,1024→1 361,10 =
+        // 8 922,78 (7 × the VAT-inclusive 1 274,68 would say 8 922,76)
+        {"1.234,56", "12,5", 18, "7", "1.080,24", "1.274,68", "8.922,78"},
+        // 19,99 − 6,6627→6,66 = 13,33; 10 × 13,33 = 133,30; + 8 % 10,664→10,66 = 143,96
+        {"19,99", "33,33", 8, "10", "13,33", "14,40", "143,96"},
     };
     for (const Case& c : cases) {
         catalogue::Tstokayarinti w(nullptr);
         w.fiyatDegistirilebilir(true);
-        w.kdvoran = c.vat;
+        w.kdvoran = money::Oran::yuzde(c.vat);
         w.show();
         retype(w.birimfiyat, QString::fromUtf8(c.price));
         retype(w.indoran, QString::fromUtf8(c.discount));
@@ -99,8 +103,7 @@ TEST(StockItemWindow, OpenersFillTheBoxesFromTheirRows) {
         EXPECT_EQ(w.barkod->text(), QStringLiteral("KV-1"));
         EXPECT_EQ(w.indirimoran->text(), QStringLiteral("İndirim:  % 12,5"));
         EXPECT_EQ(w.indoran->text(), QStringLiteral("12,50"));
-        EXPECT_EQ(w.kdvlifiyat, 105);
-        w.show();  // the first total is quantity x the VAT-inclusive price
+        w.show();  // the first total is the line's: 87,50 net + 17,50 VAT
         EXPECT_EQ(w.geneltutar->text(), QStringLiteral("105,00"));
     }
     {
@@ -172,7 +175,7 @@ TEST(EditDialogs, PriceDialogShowsNetAndVatWithTwoIntegerDigits) {
 
 TEST(EditDialogs, PriceDialogShowsTheVatOfTheLinesRate) {
     common::Tfiyatdegistir d(nullptr);
-    d.kdvoran = 20;
+    d.kdvoran = money::Oran{2000};
     d.show();
     retype(d._fiyat, QStringLiteral("200"));
     retype(d._iskonto, QStringLiteral("15"));

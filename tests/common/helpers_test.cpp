@@ -208,13 +208,3 @@ TEST(Tablolar, ParaBicimiFormatsOnlyPlainFloatingColumns) {
     EXPECT_EQ(t.displayText(0, 2), QStringLiteral("1234567.5"));
     EXPECT_EQ(t.displayFormat(3), QString());
 }
-
-TEST(Tablolar, YuvarlaLeavesTwoDecimals) {
-    struct Case {
-        double in, out;
-    } cases[] = {{90.0, 90.0},  {324.004, 324.0},          {2.675, 2.68},
-                 {0.005, 0.01}, {1234567.891, 1234567.89}, {-10.555, -10.56},
-                 {0.0, 0.0},    {25.299999, 25.3}};
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(kv::money::Yuvarla(c.in), c.out) << c.in;
-}

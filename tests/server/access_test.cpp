@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "RawHttp.h"
-#include "money/ParaKurallari.h"
 #include "support/ChildProcess.h"
 #include "support/TestServer.h"
 
@@ -421,14 +420,14 @@ TEST_F(Access, ADealersLineGetsTheAccountsPriceAndARepresentativesItsOwnWithinBo
         server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = 'TEMSILCI1'"));
     const QStringList plain =
         server
-            .query(QStringLiteral("SELECT stokno, round(listefiyat * 100), round(kdv * 100) FROM "
+            .query(QStringLiteral("SELECT stokno, listefiyat_kr, round(kdv * 100) FROM "
                                   "stoklar WHERE kampanyali = 0 ORDER BY stokno LIMIT 1"))
             .split(QLatin1Char('|'));
     const QStringList campaign =
         server
             .query(QStringLiteral(
-                "SELECT stokno, round(kampfiyat * 100), maliyet FROM stoklar "
-                "WHERE kampanyali = 1 AND maliyet LIKE '%$%' ORDER BY stokno LIMIT 1"))
+                "SELECT stokno, kampfiyat_kr, maliyet_kr FROM stoklar "
+                "WHERE kampanyali = 1 AND maliyet_para = '$' ORDER BY stokno LIMIT 1"))
             .split(QLatin1Char('|'));
     ASSERT_EQ(plain.size(), 3);
     ASSERT_EQ(campaign.size(), 3);
@@ -455,11 +454,13 @@ TEST_F(Access, ADealersLineGetsTheAccountsPriceAndARepresentativesItsOwnWithinBo
     // An account whose code holds "BDM" gets a campaign item at its cost price.
     const std::string bdm = signIn(server, test::kBdmWorkstation, "BDM", "6666");
     server.admin({QStringLiteral("set-rates"), QStringLiteral("40"), QStringLiteral("45")});
+    // 12,50 $ at 40 TL less the flat 18 % VAT: 500 ÷ 1,18 = 423,728... → 423,73.
+    server.exec(QStringLiteral("UPDATE stoklar SET maliyet_kr = 1250, maliyet_para = '$' "
+                               "WHERE stokno = %1")
+                    .arg(campaign[0]));
     EXPECT_EQ(add(bdm, 1007, campaign[0], "0.01", "100"), ok);
-    const double cost = money::FiyatCevir(campaign[2], 40, 45).value();
-    EXPECT_TRUE(
-        newestLine(server, 1007).startsWith(QStringLiteral("%1|0|").arg(std::llround(cost * 100))))
-        << newestLine(server, 1007).toStdString() << " " << cost;
+    EXPECT_TRUE(newestLine(server, 1007).startsWith(QStringLiteral("42373|0|")))
+        << newestLine(server, 1007).toStdString();
 
     // A representative sets price and discount for a customer, within the bounds.
     const std::string temsilci = signIn(server, test::kRep1Workstation, "TEMSILCI1", "1111");

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "money/ParaKurallari.h"
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
@@ -103,13 +102,41 @@ TEST_F(Catalogue, PricesAreConsistent) {
         const double kamp = t.toDouble(r, col("KAMPFIYAT"));
         const bool campaign = t.toInt(r, col("K")) > 0;
         EXPECT_EQ(t.toDouble(r, col("LISTEFIYAT1")), fiyat);
-        // What the stock item window computes from the same price and rate.
-        const double net = campaign ? kamp : fiyat - money::Yuvarla(fiyat * 12.5 / 100);
-        EXPECT_DOUBLE_EQ(t.toDouble(r, col("NETFIYAT")), net) << fiyat;
         EXPECT_EQ(t.toDouble(r, col("INDIRIM")), campaign ? 0.0 : 12.5);
-        EXPECT_DOUBLE_EQ(t.toDouble(r, col("KDVDAHIL")),
-                         money::Yuvarla(net * (t.toDouble(r, col("KDV")) / 100 + 1)));
         EXPECT_EQ(campaign, kamp > 0);
+        if (campaign)
+            EXPECT_EQ(t.toDouble(r, col("NETFIYAT")), kamp);
+    }
+    // Stored prices in kuruş, priced for the account's 12,5 %, by hand:
+    struct Case {
+        int stokno;
+        const char* set;
+        double net, kdvDahil;
+    } cases[] = {
+        // 786,06 − 98,2575→98,26 = 687,80; + 20 % 137,56 = 825,36
+        {100001, "kampanyali = 0, listefiyat_kr = 78606, kdv = 20", 687.80, 825.36},
+        // 100,02 − 12,5025→12,50 = 87,52; + 10 % 8,752→8,75 = 96,27
+        {100002, "kampanyali = 0, listefiyat_kr = 10002, kdv = 10", 87.52, 96.27},
+        // a campaign price without the account's discount: 49,99; + 18 % 8,9982→9,00 = 58,99
+        {100003, "kampanyali = 1, kampfiyat_kr = 4999, listefiyat_kr = 6000, kdv = 18", 49.99,
+         58.99},
+    };
+    for (const Case& c : cases) {
+        server.exec(QStringLiteral("UPDATE stoklar SET %1 WHERE stokno = %2")
+                        .arg(QLatin1String(c.set))
+                        .arg(c.stokno));
+        const QString barkod =
+            one(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1").arg(c.stokno));
+        const auto& u = search(barkod);
+        const int no = u.columnIndex(u"STOK_STOKNO");
+        int row = -1;
+        for (int r = 0; r < u.rowCount(); ++r) {
+            if (u.toInt(r, no) == c.stokno)
+                row = r;
+        }
+        ASSERT_GE(row, 0) << c.stokno;
+        EXPECT_EQ(u.toDouble(row, u.columnIndex(u"NETFIYAT")), c.net) << c.stokno;
+        EXPECT_EQ(u.toDouble(row, u.columnIndex(u"KDVDAHIL")), c.kdvDahil) << c.stokno;
     }
 }
 
@@ -175,4 +202,61 @@ TEST_F(Catalogue, PictureHandlerServesRealPicturesForItemsWithOne) {
     }
     EXPECT_EQ(std::get<0>(get(without)), 404);
     EXPECT_EQ(std::get<0>(get(QStringLiteral("abc"))), 404);
+}
+
+// A database made before every amount was kept in whole kuruş: its next start converts the
+// catalogue's prices, the cost texts and the accounts' debit and credit in place, and the wire
+// still carries a cost price as its text.
+TEST_F(Catalogue, AnOlderDatabasesPricesAndBalancesBecomeKurus) {
+    server.stop();
+    server.exec(QStringLiteral(R"sql(
+ALTER TABLE stoklar ADD COLUMN listefiyat REAL NOT NULL DEFAULT 0;
+ALTER TABLE stoklar ADD COLUMN kampfiyat REAL NOT NULL DEFAULT 0;
+ALTER TABLE stoklar ADD COLUMN maliyet TEXT NOT NULL DEFAULT '';
+ALTER TABLE cariler ADD COLUMN tlborc REAL NOT NULL DEFAULT 0;
+ALTER TABLE cariler ADD COLUMN tlalacak REAL NOT NULL DEFAULT 0;
+UPDATE stoklar SET listefiyat = listefiyat_kr / 100.0, kampfiyat = kampfiyat_kr / 100.0;
+UPDATE stoklar SET kampanyali = 0, listefiyat = 786.06 WHERE stokno = 100001;
+UPDATE stoklar SET kampanyali = 1, listefiyat = 60, kampfiyat = 49.99, maliyet = '12.50 $'
+  WHERE stokno = 100002;
+UPDATE stoklar SET kampanyali = 1, kampfiyat = 20.1, maliyet = '1250,5 €' WHERE stokno = 100003;
+UPDATE stoklar SET kampanyali = 1, kampfiyat = 20.1, maliyet = 'Sorunuz' WHERE stokno = 100004;
+UPDATE stoklar SET kampanyali = 1, kampfiyat = 20.1, maliyet = ' 310.00 TL' WHERE stokno = 100005;
+UPDATE cariler SET tlborc = 123456789012.34, tlalacak = 0.01 WHERE carino = 1001;
+ALTER TABLE stoklar DROP COLUMN listefiyat_kr;
+ALTER TABLE stoklar DROP COLUMN kampfiyat_kr;
+ALTER TABLE stoklar DROP COLUMN maliyet_kr;
+ALTER TABLE stoklar DROP COLUMN maliyet_para;
+ALTER TABLE cariler DROP COLUMN tlborc_kr;
+ALTER TABLE cariler DROP COLUMN tlalacak_kr;
+PRAGMA user_version = 12;
+)sql"));
+    server.start();
+    EXPECT_EQ(one(QStringLiteral("SELECT group_concat(stokno || ':' || listefiyat_kr || ':' || "
+                                 "kampfiyat_kr || ':' || coalesce(maliyet_kr, '-') || ':' || "
+                                 "maliyet_para, ' ') FROM stoklar WHERE stokno <= 100005")),
+              QStringLiteral("100001:78606:0:-: 100002:6000:4999:1250:$ "
+                             "100003:%1:2010:125050:€ 100004:%2:2010:-: 100005:%3:2010:31000:TL")
+                  .arg(one(QStringLiteral("SELECT listefiyat_kr FROM stoklar WHERE stokno = "
+                                          "100003")),
+                       one(QStringLiteral("SELECT listefiyat_kr FROM stoklar WHERE stokno = "
+                                          "100004")),
+                       one(QStringLiteral("SELECT listefiyat_kr FROM stoklar WHERE stokno = "
+                                          "100005"))));
+    EXPECT_EQ(one(QStringLiteral("SELECT tlborc_kr || '|' || tlalacak_kr FROM cariler WHERE "
+                                 "carino = 1001")),
+              QStringLiteral("12345678901234|1"));
+    test::signIn(conn, test::kDealerWorkstation);
+    const auto& kamp = proxy->KampanyaliVer(1001, 0);
+    QStringList costs;
+    for (int r = 0; r < kamp.rowCount(); ++r) {
+        const int stokno = kamp.toInt(r, kamp.columnIndex(u"STOK_STOKNO"));
+        if (stokno >= 100002 && stokno <= 100005) {
+            costs << QStringLiteral("%1=%2").arg(stokno).arg(
+                kamp.toText(r, kamp.columnIndex(u"MALIYET")));
+        }
+    }
+    costs.sort();
+    EXPECT_EQ(costs.join(QLatin1Char(' ')),
+              QStringLiteral("100002=12.50 $ 100003=1250.50 € 100004= 100005=310.00 TL"));
 }

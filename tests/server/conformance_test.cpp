@@ -162,8 +162,9 @@ class Conformance : public ::testing::Test {
 
         const QStringList item =
             server
-                .query(QStringLiteral("SELECT stokno, listefiyat, barkod FROM stoklar WHERE "
-                                      "resim = 1 ORDER BY stokno LIMIT 1"))
+                .query(QStringLiteral(
+                    "SELECT stokno, listefiyat_kr / 100.0, barkod FROM stoklar WHERE "
+                    "resim = 1 ORDER BY stokno LIMIT 1"))
                 .split(QLatin1Char('|'));
         stokno = item[0].toInt();
         fiyat = item[1].toStdString();

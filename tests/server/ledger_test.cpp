@@ -66,14 +66,14 @@ class Ledger : public test::ServerTest {
 TEST_F(Ledger, EveryAccountsTotalsAreThoseOfItsMovementsAndDocuments) {
     // The account card's totals, the movements and the documents behind them agree for every
     // account of the demo database.
-    EXPECT_EQ(sql(QStringLiteral(
-                  "SELECT count(*) FROM cariler c WHERE NOT EXISTS (SELECT 1 FROM "
-                  "cari_hareketler h WHERE h.carino = c.carino AND h.tur = 'fatura') OR "
-                  "CAST(round(c.tlborc * 100) AS INTEGER) != (SELECT sum(borc_kr) FROM "
-                  "cari_hareketler h WHERE h.carino = c.carino) OR "
-                  "CAST(round(c.tlalacak * 100) AS INTEGER) != (SELECT sum(alacak_kr) FROM "
-                  "cari_hareketler h WHERE h.carino = c.carino)")),
-              "0");
+    EXPECT_EQ(
+        sql(QStringLiteral("SELECT count(*) FROM cariler c WHERE NOT EXISTS (SELECT 1 FROM "
+                           "cari_hareketler h WHERE h.carino = c.carino AND h.tur = 'fatura') OR "
+                           "c.tlborc_kr != (SELECT sum(borc_kr) FROM "
+                           "cari_hareketler h WHERE h.carino = c.carino) OR "
+                           "c.tlalacak_kr != (SELECT sum(alacak_kr) FROM "
+                           "cari_hareketler h WHERE h.carino = c.carino)")),
+        "0");
     EXPECT_EQ(sql(QStringLiteral(
                   "SELECT count(*) FROM cari_hareketler h WHERE h.tur IN ('fatura', 'iade') AND "
                   "h.borc_kr + h.alacak_kr != (SELECT sum(nettutar_kr + vergitutari_kr) FROM "
@@ -110,12 +110,10 @@ TEST_F(Ledger, TheStatementHasTheGridsColumnsInDateOrderWithTheRunningBalance) {
         types << text(e, r, "TURADI");
     }
     EXPECT_EQ(types, QSet<QString>({"Devir", "Satış Faturası", "Satış İade Faturası", "Tahsilat"}));
-    EXPECT_EQ(QString::number(borc),
-              sql(QStringLiteral("SELECT CAST(round(tlborc * 100) AS INTEGER) FROM "
-                                 "cariler WHERE carino = 1001")));
-    EXPECT_EQ(QString::number(alacak),
-              sql(QStringLiteral("SELECT CAST(round(tlalacak * 100) AS INTEGER) FROM "
-                                 "cariler WHERE carino = 1001")));
+    EXPECT_EQ(QString::number(borc), sql(QStringLiteral("SELECT tlborc_kr FROM "
+                                                        "cariler WHERE carino = 1001")));
+    EXPECT_EQ(QString::number(alacak), sql(QStringLiteral("SELECT tlalacak_kr FROM "
+                                                          "cariler WHERE carino = 1001")));
 }
 
 TEST_F(Ledger, AnInvoicesLinesAndTotalsAreThoseOfItsMovement) {
@@ -141,8 +139,11 @@ TEST_F(Ledger, AnInvoicesLinesAndTotalsAreThoseOfItsMovement) {
         EXPECT_EQ(field(lines, r, "STOKHAR_INDIRIM1"), 12.5);
         EXPECT_EQ(field(lines, r, "KDV"), 20.0);
         const qint64 i = kurus(field(lines, r, "STOKHAR_TOPLAMINDIRIM"));
-        EXPECT_EQ(i, (t * 1250 + 5000) / 10000);
-        EXPECT_EQ(kurus(field(lines, r, "STOKHAR_NETTLTUTAR")), t - i);
+        // The net amount is the quantity times the net unit price the line shows, and the
+        // discount what the gross exceeds it by.
+        const qint64 n = kurus(field(lines, r, "STOKHAR_NETTLTUTAR"));
+        EXPECT_EQ(n, std::llround(miktar * kurus(field(lines, r, "STOKHAR_NETTLBIRIMFIYATI"))));
+        EXPECT_EQ(i, t - n);
         EXPECT_EQ(text(lines, r, "STOKHAR_HAREKETTIPI2"), "Satış Faturası");
         EXPECT_EQ(text(lines, r, "SATICIADI"), "Mehmet Yıldırım");
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM stoklar WHERE barkod = '%1'")

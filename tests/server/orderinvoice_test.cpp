@@ -130,12 +130,11 @@ TEST_F(OrderInvoice, TheInvoiceIsTheStatementsLastMovementWithTheOrdersLinesAndT
     for (int r = 0; r < s.rowCount(); ++r)
         sum += kurus(s.toDouble(r, s.columnIndex(u"BORC"))) -
                kurus(s.toDouble(r, s.columnIndex(u"ALACAK")));
-    const qint64 card =
-        server
-            .query(QStringLiteral("SELECT CAST(round(tlborc * 100) - round(tlalacak * 100) AS "
-                                  "INTEGER) FROM cariler WHERE carino = %1")
-                       .arg(kDealer))
-            .toLongLong();
+    const qint64 card = server
+                            .query(QStringLiteral("SELECT tlborc_kr - tlalacak_kr "
+                                                  "FROM cariler WHERE carino = %1")
+                                       .arg(kDealer))
+                            .toLongLong();
     EXPECT_EQ(kurus(s.toDouble(last, s.columnIndex(u"BAKIYE"))), sum);
     EXPECT_EQ(sum, card);
     const int idno = s.toInt(last, s.columnIndex(u"IDNO"));
@@ -185,12 +184,11 @@ TEST_F(OrderInvoice, DeliveriesAreInvoicedAsTheyGoOutAndNeverTwice) {
                       "cari_hareketler h ON h.id = f.hareketid WHERE f.siparisno = '%1'")
                       .arg(no)),
               QStringLiteral("2|2"));
-    EXPECT_EQ(
-        server.query(QStringLiteral(
-                         "SELECT CAST(round(tlborc * 100) AS INTEGER) = (SELECT sum(borc_kr) FROM "
-                         "cari_hareketler WHERE carino = %1) FROM cariler WHERE carino = %1")
-                         .arg(kDealer)),
-        QStringLiteral("1"));
+    EXPECT_EQ(server.query(QStringLiteral(
+                               "SELECT tlborc_kr = (SELECT sum(borc_kr) FROM "
+                               "cari_hareketler WHERE carino = %1) FROM cariler WHERE carino = %1")
+                               .arg(kDealer)),
+              QStringLiteral("1"));
 }
 
 TEST_F(OrderInvoice, RefusalsChangeNothing) {
@@ -201,7 +199,7 @@ TEST_F(OrderInvoice, RefusalsChangeNothing) {
         return server.query(QStringLiteral(
             "SELECT (SELECT group_concat(sirano || durum) FROM siparisler), (SELECT count(*) "
             "FROM siparis_durumlari), (SELECT count(*) FROM cari_hareketler), (SELECT count(*) "
-            "FROM fatura_satirlari), (SELECT tlborc FROM cariler WHERE carino = 1001), (SELECT "
+            "FROM fatura_satirlari), (SELECT tlborc_kr FROM cariler WHERE carino = 1001), (SELECT "
             "group_concat(teslimedilen || '/' || bakiye) FROM siparis_satirlari)"));
     };
     const QString before = state();

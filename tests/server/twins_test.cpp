@@ -447,12 +447,12 @@ TEST_F(Twins, ForgottenPasswordIsQueuedForTheDistributor) {
 // the JSON writer must escape, and numbers at the ends of what each field holds.
 TEST_F(Twins, TransferObjectsKeepTurkishTextAndExtremeNumbers) {
     const QString ad = QStringLiteral("ŞİŞLİ ĞÜÇÖ ışıklı \"çift\" \\ ters 🚗 fren");
-    server.exec(QStringLiteral("UPDATE stoklar SET adi = '%1', listefiyat = 99999999.99, kalan = "
+    server.exec(QStringLiteral("UPDATE stoklar SET adi = '%1', listefiyat_kr = 9999999999, kalan = "
                                "1e12, kampanyali = 0 WHERE stokno = %2")
                     .arg(ad)
                     .arg(item[0]));
-    server.exec(QStringLiteral("UPDATE cariler SET cariadi = '%1', tlborc = 123456789012.34, "
-                               "tlalacak = 0.01 WHERE carino = %2")
+    server.exec(QStringLiteral("UPDATE cariler SET cariadi = '%1', tlborc_kr = 12345678901234, "
+                               "tlalacak_kr = 1 WHERE carino = %2")
                     .arg(ad)
                     .arg(kAccount));
 
