@@ -80,8 +80,8 @@ std::vector<double> enterToGrid(const QString& query, int port, int rounds, int*
     b.sekmeler = &tabs;
     b.araedit = &araedit;
     b.gifstokara = &gif;
-    b.bagc = &bagc;
-    b.sbilgi = &sbilgi;
+    kv::service::KatalogServisi katalog(bagc, sbilgi);
+    b.katalog = &katalog;
     b.pencereGenisligi = [] { return 1344; };
     auto* list = new kv::catalogue::StokListesi(b, page);
     QObject::connect(&araedit, &QLineEdit::returnPressed, list,

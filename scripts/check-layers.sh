@@ -16,13 +16,14 @@ src/platform/widgets  platform
 src/remote            platform
 src/system            platform remote
 src/money             platform
+src/service           platform remote money system
 src/common            platform platform/widgets remote money
-src/communication     platform platform/widgets remote system common money
-src/catalogue         platform platform/widgets remote system common money
-src/basket            platform platform/widgets remote system common money
-src/account           platform platform/widgets remote system common money
-src/desk              platform platform/widgets remote system common money
-src/app               platform platform/widgets remote system money common communication catalogue basket account desk
+src/communication     platform platform/widgets service system common money
+src/catalogue         platform platform/widgets service system common money
+src/basket            platform platform/widgets service system common money
+src/account           platform platform/widgets service system common money
+src/desk              platform platform/widgets service system common money
+src/app               platform platform/widgets service system money common communication catalogue basket account desk
 server/core           platform
 server/storage        platform core
 server/sessions       platform core
@@ -34,6 +35,28 @@ server/methods        platform remote money core storage sessions reports pictur
 server/http           platform remote core storage sessions methods
 server/demo           platform remote money core storage sqlite reports pictures
 server/admin          platform remote money core storage sessions reports pictures sqlite mail methods http demo
+'
+# Windows that still call the wire themselves until their subsystem has its service: each may
+# include remote as well. The list only shrinks.
+remote_pending='
+src/account/CariEkstre.cpp src/account/CariEkstre.h src/account/DipYaz.h
+src/account/OncekiSiparisler.cpp src/account/OncekiSiparisler.h
+src/account/Tayrinti_fatura.cpp src/account/Tayrinti_fatura.h
+src/account/Tayrinti_siparis.cpp src/account/Tayrinti_siparis.h
+src/account/Tayrinti_tahsilat.cpp src/account/Tayrinti_tahsilat.h
+src/account/Tbakiyesiparisler.cpp src/account/Tbakiyesiparisler.h
+src/account/Ttumsiparisler.cpp src/account/Ttumsiparisler.h
+src/app/AcilisAdimlari.cpp src/app/AcilisAdimlari.h src/app/MasaAcici.h
+src/app/TForm1.cpp src/app/TForm1.h src/app/Tgirisform.cpp src/app/Tgirisform.h
+src/basket/Sepet.cpp src/basket/Sepet.h src/basket/TeslimKargo.cpp src/basket/TeslimKargo.h
+src/catalogue/HazirStokListesi.cpp src/catalogue/HazirStokListesi.h
+src/communication/Dosyalar.cpp src/communication/Dosyalar.h
+src/communication/Duyurular.cpp src/communication/Duyurular.h
+src/communication/Tacilisreklam.cpp src/communication/Tacilisreklam.h
+src/communication/Tbelgeindir.cpp src/communication/Tbelgeindir.h
+src/communication/Tkullanicikayit.cpp src/communication/Tkullanicikayit.h
+src/communication/Tmailform.cpp src/communication/Tmailform.h
+src/desk/RaporAl.cpp src/desk/RaporAl.h src/desk/Tseccari.cpp src/desk/Tseccari.h
 '
 # The names an include can start with: the layer folders under src/ and server/ (the two
 # include roots; no folder name is in both).
@@ -71,6 +94,9 @@ while IFS= read -r file; do
     short=${own#src/}
     short=${short#server/}
     allowed=" $short $(awk -v f="$own" '$1 == f { $1 = ""; print }' <<<"$layers") "
+    if [[ " $(tr '\n' ' ' <<<"$remote_pending") " == *" $file "* ]]; then
+        allowed+="remote "
+    fi
     while IFS=: read -r line inc; do
         if [[ $inc == *../* ]]; then
             echo "check-layers: $file:$line includes \"$inc\": an include names its layer, never ../" >&2

@@ -12,6 +12,9 @@ packages=(
   libcairo2-dev libpango1.0-dev poppler-utils curl
   libcurl4-openssl-dev openssl python3-aiosmtpd
 )
+# In CI the spreadsheet export is also read back by LibreOffice, a second and stricter reader;
+# on a developer's machine that test runs when LibreOffice is there.
+if [[ ${CI:-} == true ]]; then packages+=(libreoffice-calc-nogui); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,15 @@
 #include "app/SepetIslemleri.h"
 
+#include <QPointer>
 #include <cmath>
 
 #include "basket/Sepet.h"
 #include "catalogue/Tstokayarinti.h"
-#include "common/CagriKaliplari.h"
 #include "common/MesajKutusu.h"
-#include "common/Tablolar.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::app {
 
 using catalogue::Tstokayarinti;
-using common::AlanSayi;
-using common::AlanYazi;
 using common::MesajKutusu;
 using common::MesajTuru;
 
@@ -33,16 +29,6 @@ std::optional<Degerler> oku(const Tstokayarinti& p) {
     return Degerler{*p.miktar(), *p.fiyat(), *p.indirim()};
 }
 
-// Why the server did not take a basket line, by the answer of SepetEkle or SepetGuncelle
-// (1 is a line taken).
-QString reddedilmeNedeni(qint32 sonuc) {
-    if (sonuc == 0)
-        return QStringLiteral("Ürün ya da cari bulunamadı");
-    if (sonuc == -1)
-        return QStringLiteral("Fiyat, indirim ya da miktar kabul edilmedi");
-    return QStringLiteral("Sunucu satırı kabul etmedi (cevap %1)").arg(sonuc);
-}
-
 }  // namespace
 
 SepetIslemleri::SepetIslemleri(Baglam baglam, QObject* parent)
@@ -52,37 +38,43 @@ void SepetIslemleri::Ac(Kaynak kaynak, platform::MemTable& tablo, int row) {
     if (!tablo.isActive() || row < 0 || row >= tablo.rowCount())
         return;
     tablo.setRecNo(row);
-    const int stokno = int(AlanSayi(tablo, row, u"STOK_STOKNO"));
-    if (!b_.sepet->sepet.isActive())
-        b_.sepet->SepetYenile();
-    const int satir = b_.sepet->stokSatiri(stokno);
+    if (b_.sepet->sepet.isActive()) {
+        ac(kaynak, tablo, row);
+        return;
+    }
+    // The basket first: an item already in it opens its line. The list may have changed by
+    // the time it comes; the item is found again by its number.
+    const int stokno = service::StockItem::oku(tablo, row).stokno;
+    platform::MemTable* t = &tablo;
+    b_.servis->yukle(b_.sepet,
+                     [this, kaynak, t, stokno](service::Sonuc<service::SepetServisi::Tablo> s) {
+                         if (!s.tamam()) {
+                             MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+                             emit islemBitti();
+                             return;
+                         }
+                         b_.sepet->sepetiGoster(**s.deger);
+                         for (int r = 0; t->isActive() && r < t->rowCount(); ++r) {
+                             if (service::StockItem::oku(*t, r).stokno == stokno) {
+                                 ac(kaynak, *t, r);
+                                 return;
+                             }
+                         }
+                         emit islemBitti();
+                     });
+}
+
+void SepetIslemleri::ac(Kaynak kaynak, const platform::MemTable& tablo, int row) {
+    const int stokno = service::StockItem::oku(tablo, row).stokno;
+    const int satir = service::BasketLine::stokSatiri(b_.sepet->sepet, stokno);
     if (satir >= 0)
         SatirDuzenle(satir);
     else
         SatirAc(kaynak, tablo, row);
 }
 
-SepetIslemleri::Kalem SepetIslemleri::listedenKalem(const platform::MemTable& t, int row) {
-    Kalem k;
-    k.stokno = int(AlanSayi(t, row, u"STOK_STOKNO"));
-    k.barkod = AlanYazi(t, row, u"BARKOD");
-    k.adi = AlanYazi(t, row, u"ADI");
-    k.kdv = AlanSayi(t, row, u"KDV");
-    k.kampanyali = int(AlanSayi(t, row, u"K"));
-    return k;
-}
-
-SepetIslemleri::Kalem SepetIslemleri::sepettenKalem(const platform::MemTable& s, int row) {
-    Kalem k;
-    k.sirano = int(AlanSayi(s, row, u"SIRANO"));
-    k.barkod = AlanYazi(s, row, u"BARKOD");
-    k.adi = AlanYazi(s, row, u"STOKADI");
-    k.kdv = AlanSayi(s, row, u"KDV");
-    return k;
-}
-
 void SepetIslemleri::hazirla(Tstokayarinti& p) const {
-    const int tip = b_.sbilgi->MusteriTipi();
+    const int tip = b_.kullaniciTipi ? b_.kullaniciTipi() : 0;
     p.fiyatDegistirilebilir(tip == 1 || tip == 2);
 }
 
@@ -98,22 +90,25 @@ void SepetIslemleri::SatirAc(Kaynak kaynak, const platform::MemTable& tablo, int
             break;
         case Kaynak::Kampanyali:
             try {
-                p.kampanyalidanDoldur(tablo, row,
-                                      b_.sbilgi->carikod().contains(QStringLiteral("BDM")),
+                p.kampanyalidanDoldur(tablo, row, b_.bdmCari && b_.bdmCari(),
                                       b_.usdKur ? b_.usdKur() : 1.0, b_.eurKur ? b_.eurKur() : 1.0);
             } catch (const std::exception& e) {
                 MesajKutusu(QString::fromUtf8(e.what()), MesajTuru::Hata, QMessageBox::Ok, 2);
+                emit islemBitti();
                 return;
             }
             break;
     }
-    const Kalem kalem = listedenKalem(tablo, row);
-    p.gonder = [this, &p, &kalem] { return SepeteEkle(p, kalem); };
+    // What is sent when the window closes is the item it was opened for, whatever the list
+    // holds by then.
+    const service::StockItem kalem = service::StockItem::oku(tablo, row);
+    p.gonder = [this, &p, kalem](std::function<void(bool)> bitti) {
+        SepeteEkle(p, kalem, std::move(bitti));
+    };
     emit pencereAcildi(&p);
-    if (p.exec() != QDialog::Accepted)
-        return;
-    b_.sepet->SepetYenile();
-    emit sepetDegisti();
+    if (p.exec() == QDialog::Accepted)
+        emit sepetDegisti();
+    emit islemBitti();
 }
 
 void SepetIslemleri::SatirDuzenle(int sepetRow) {
@@ -123,66 +118,69 @@ void SepetIslemleri::SatirDuzenle(int sepetRow) {
     Tstokayarinti p(b_.anaPencere);
     hazirla(p);
     p.sepettenDoldur(sepet, sepetRow);
-    const Kalem kalem = sepettenKalem(sepet, sepetRow);
-    bool gonderildi = false;
-    p.gonder = [this, &p, &kalem, &gonderildi] {
-        gonderildi = true;
-        return SatirGuncelle(p, kalem);
+    const service::BasketLine satir = service::BasketLine::oku(sepet, sepetRow);
+    p.gonder = [this, &p, satir](std::function<void(bool)> bitti) {
+        SatirGuncelle(p, satir, std::move(bitti));
     };
     emit pencereAcildi(&p);
-    const bool alindi = p.exec() == QDialog::Accepted;
+    if (p.exec() == QDialog::Accepted)
+        emit sepetDegisti();
+    emit islemBitti();
+}
+
+void SepetIslemleri::cevapla(service::Sonuc<service::SepetServisi::SatirCevabi> s,
+                             const std::function<void(bool)>& bitti) {
+    if (!s.tamam()) {
+        // The server's own words (an account closed, a session refused, a broken call); the
+        // basket as the server holds it now, as far as it can be read.
+        MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+        if (s.hata->tur != service::ServisHatasi::Tur::Baglanamadi)
+            sepetiYenile();
+        bitti(false);
+        return;
+    }
     // Whatever the server answered, the basket shows what it holds now (a refused line may
     // have been deleted meanwhile).
-    if (gonderildi)
-        b_.sepet->SepetYenile();
-    if (alindi)
-        emit sepetDegisti();
+    if (s.deger->sepet)
+        b_.sepet->sepetiGoster(*s.deger->sepet);
+    else
+        sepetiYenile();
+    if (!s.deger->alindi)
+        MesajKutusu(s.deger->red, MesajTuru::Hata, QMessageBox::Ok, 2);
+    bitti(s.deger->alindi);
 }
 
-bool SepetIslemleri::satirGonder(const std::function<qint32(remote::ServerConnection&)>& cagri) {
-    qint32 sonuc = 0;
-    QString hata;
-    const bool cagrildi = common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
-        try {
-            sonuc = cagri(c);
-        } catch (const std::exception& e) {
-            // The server's own words (an account closed, a session refused, a broken call).
-            hata = QString::fromUtf8(e.what());
-            if (hata.isEmpty())
-                hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
-        }
+void SepetIslemleri::sepetiYenile() {
+    b_.servis->yukle(b_.sepet, [this](service::Sonuc<service::SepetServisi::Tablo> s) {
+        if (s.tamam())
+            b_.sepet->sepetiGoster(**s.deger);
     });
-    if (!cagrildi)
-        return false;  // the connection message has been shown
-    if (hata.isEmpty() && sonuc == 1)
-        return true;
-    MesajKutusu(hata.isEmpty() ? reddedilmeNedeni(sonuc) : hata, MesajTuru::Hata, QMessageBox::Ok,
-                2);
-    return false;
 }
 
-bool SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const Kalem& k) {
+void SepetIslemleri::SepeteEkle(const Tstokayarinti& p, const service::StockItem& k,
+                                std::function<void(bool)> bitti) {
     const std::optional<Degerler> d = oku(p);
-    if (!d)
-        return false;
-    return satirGonder([&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        return proxy.SepetEkle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), k.stokno, k.barkod, k.adi,
-                               d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
-                               b_.sbilgi->Sirano(), k.kampanyali);
-    });
+    if (!d) {
+        bitti(false);
+        return;
+    }
+    b_.servis->stoktanEkle(this, k, {d->miktar, d->fiyat, d->indirim},
+                           [this, bitti](service::Sonuc<service::SepetServisi::SatirCevabi> s) {
+                               cevapla(std::move(s), bitti);
+                           });
 }
 
-bool SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, const Kalem& k) {
+void SepetIslemleri::SatirGuncelle(const Tstokayarinti& p, const service::BasketLine& satir,
+                                   std::function<void(bool)> bitti) {
     const std::optional<Degerler> d = oku(p);
-    if (!d)
-        return false;
-    return satirGonder([&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        return proxy.SepetGuncelle(b_.sbilgi->kopya(), b_.sbilgi->CARINO(), 0, k.barkod, k.adi,
-                                   d->miktar, std::round(k.kdv), d->fiyat, d->indirim,
-                                   b_.sbilgi->Sirano(), k.sirano);
-    });
+    if (!d) {
+        bitti(false);
+        return;
+    }
+    b_.servis->satirGuncelle(this, satir, {d->miktar, d->fiyat, d->indirim},
+                             [this, bitti](service::Sonuc<service::SepetServisi::SatirCevabi> s) {
+                                 cevapla(std::move(s), bitti);
+                             });
 }
 
 }  // namespace kv::app

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "platform/MemTable.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/Kayitlar.h"
+#include "service/SepetServisi.h"
 
 class QWidget;
 
@@ -27,8 +27,11 @@ class SepetIslemleri : public QObject {
 
     struct Baglam {
         QWidget* anaPencere = nullptr;
-        remote::ServerConnection* bagc = nullptr;
-        const remote::TSonucBilgisi* sbilgi = nullptr;
+        const service::SepetServisi* servis = nullptr;
+        // The signed-in user's kind (staff may change the price and the discount) and whether
+        // the account is a BDM one (its campaign items carry their cost).
+        std::function<int()> kullaniciTipi;
+        std::function<bool()> bdmCari;
         basket::Sepet* sepet = nullptr;
         std::function<double()> usdKur;
         std::function<double()> eurKur;
@@ -36,8 +39,8 @@ class SepetIslemleri : public QObject {
 
     explicit SepetIslemleri(Baglam baglam, QObject* parent = nullptr);
 
-    // Opening an item of a list: the basket is loaded when it is not yet; an item already in
-    // the basket opens its line for a change, any other a new line.
+    // Opening an item of a list: the basket is loaded (in the background) when it is not yet;
+    // an item already in the basket opens its line for a change, any other a new line.
     void Ac(Kaynak kaynak, platform::MemTable& tablo, int row);
     void SatirAc(Kaynak kaynak, const platform::MemTable& tablo, int row);
     void SatirDuzenle(int sepetRow);
@@ -47,26 +50,24 @@ class SepetIslemleri : public QObject {
     void pencereAcildi(catalogue::Tstokayarinti* pencere);
     // The server has taken a new or changed basket line.
     void sepetDegisti();
+    // An opening has ended: its window is closed and the basket shows the server's answer (or
+    // no window opened because the basket could not be read).
+    void islemBitti();
 
   private:
-    // The item or basket line a window was opened for, read when it opens: what is sent when
-    // it closes is that line, whatever the table holds by then.
-    struct Kalem {
-        int stokno = 0;
-        int sirano = 0;  // the basket line's number
-        QString barkod;
-        QString adi;
-        double kdv = 0;
-        int kampanyali = 0;
-    };
-    static Kalem listedenKalem(const platform::MemTable& tablo, int row);
-    static Kalem sepettenKalem(const platform::MemTable& sepet, int row);
     void hazirla(catalogue::Tstokayarinti& p) const;
-    // Send the line while its window is open; true when the server took it. Otherwise one
-    // error box has said why and the window stays open.
-    bool SepeteEkle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
-    bool SatirGuncelle(const catalogue::Tstokayarinti& p, const Kalem& kalem);
-    bool satirGonder(const std::function<qint32(remote::ServerConnection&)>& cagri);
+    // Send the line while its window is open; `bitti(true)` when the server took it. Otherwise
+    // one error box has said why and the window stays open.
+    void SepeteEkle(const catalogue::Tstokayarinti& p, const service::StockItem& kalem,
+                    std::function<void(bool)> bitti);
+    void SatirGuncelle(const catalogue::Tstokayarinti& p, const service::BasketLine& satir,
+                       std::function<void(bool)> bitti);
+    // The answer to a line sent: the basket it brought back shown, one box for a refusal.
+    void cevapla(service::Sonuc<service::SepetServisi::SatirCevabi> s,
+                 const std::function<void(bool)>& bitti);
+    // The basket read again in the background (when an answer did not bring it).
+    void sepetiYenile();
+    void ac(Kaynak kaynak, const platform::MemTable& tablo, int row);
 
     Baglam b_;
 };

@@ -292,8 +292,7 @@ void TForm1::buildTabs() {
     b.sekmeler = sPageControl1;
     b.araedit = araedit;
     b.gifstokara = gifstokara;
-    b.bagc = bagc_.get();
-    b.sbilgi = &sbilgi_;
+    b.katalog = &katalog_;
     b.pencereGenisligi = [this] { return width(); };
     auto* l = new QVBoxLayout(sstoklistesi);
     l->setContentsMargins(0, 0, 0, 0);
@@ -362,8 +361,9 @@ void TForm1::buildBasket() {
 
     SepetIslemleri::Baglam ib;
     ib.anaPencere = this;
-    ib.bagc = bagc_.get();
-    ib.sbilgi = &sbilgi_;
+    ib.servis = &sepetServisi_;
+    ib.kullaniciTipi = [this] { return sbilgi_.MusteriTipi(); };
+    ib.bdmCari = [this] { return sbilgi_.carikod().contains(QStringLiteral("BDM")); };
     ib.sepet = sepet;
     ib.usdKur = [this] { return _USDKUR; };
     ib.eurKur = [this] { return _EURKUR; };

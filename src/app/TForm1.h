@@ -8,6 +8,8 @@
 
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
+#include "service/KatalogServisi.h"
+#include "service/SepetServisi.h"
 
 class QLabel;
 class QLineEdit;
@@ -172,6 +174,9 @@ class TForm1 : public QMainWindow {
 
     std::unique_ptr<remote::ServerConnection> bagc_;
     remote::TSonucBilgisi sbilgi_;
+    // The services the windows call the server through.
+    service::KatalogServisi katalog_{*bagc_, sbilgi_};
+    service::SepetServisi sepetServisi_{*bagc_, sbilgi_};
     bool exiting_ = false;
     // While the quit question is open the adverts wait for its answer: they open after a "no"
     // and never after a "yes".

@@ -258,6 +258,19 @@ bool Sepet::yenile(bool mesajli) {
     }
     if (!tamam)
         return false;
+    gosterildi();
+    return true;
+}
+
+void Sepet::sepetiGoster(platform::MemTable& okunan) {
+    cxGrid3DBTableView1->gridModel()->detach();
+    sepet.swapContents(okunan);
+    common::ParaBicimi(sepet);
+    cxGrid3DBTableView1->gridModel()->attach();
+    gosterildi();
+}
+
+void Sepet::gosterildi() {
     if (b_.sekmeler) {
         const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
         if (i >= 0)
@@ -266,7 +279,6 @@ bool Sepet::yenile(bool mesajli) {
     }
     ToplamlariYaz();
     KolonBoyutla();
-    return true;
 }
 
 // The selected lines' sums of the figures the server computed for each line, so that the

@@ -41,6 +41,9 @@ class Sepet : public QWidget {
     // The same without a message of its own: false (the table as it was) when the basket
     // could not be read.
     bool SepetiSessizYenile();
+    // Shows a basket read in the background (it takes the table's contents): the grid, the
+    // tab's caption, the totals and the widths, as a reload does.
+    void sepetiGoster(platform::MemTable& okunan);
     // Totals of the selected lines into the five labels, the VAT by each line's own rate.
     void ToplamlariYaz();
     // The tab has come to the front: reload, then the delivery and cargo lists.
@@ -94,6 +97,7 @@ class Sepet : public QWidget {
 
   private:
     bool yenile(bool mesajli);
+    void gosterildi();
     void kolonlariKur();
     QWidget* altPanel();
     // "Gönder" and "Excel Kaydet" at the panel's right, or in a row under the note.

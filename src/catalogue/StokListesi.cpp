@@ -11,14 +11,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "common/BaglantiKur.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/BackgroundCall.h"
 #include "platform/NumberFormat.h"
 #include "platform/TurkishFold.h"
-#include "remote/TServerMethods1Client.h"
+#include "service/Kayitlar.h"
 
 namespace kv::catalogue {
 
@@ -55,6 +54,7 @@ StokListesi::StokListesi(StokListesiBaglami baglam, QWidget* parent)
     v->addWidget(cxGrid1DBTableView1);
     kolonlariKur();
     b_.araedit->setValidator(new AramaTusFiltresi(b_.araedit));
+    b_.araedit->setMaxLength(service::KatalogServisi::kAramaSiniri);
 
     popstok = new QMenu(this);
     popstok->setObjectName(QStringLiteral("popstok"));
@@ -70,7 +70,7 @@ StokListesi::StokListesi(StokListesiBaglami baglam, QWidget* parent)
     connect(B1, &QAction::triggered, this, &StokListesi::bakiyelerIstendi);
     connect(s3, &QAction::triggered, this, [this] {
         if (const int r = odakSatiri(); r >= 0)
-            emit siparisleriGosterIstendi(int(common::AlanSayi(stok, r, u"STOK_STOKNO")));
+            emit siparisleriGosterIstendi(service::StockItem::oku(stok, r).stokno);
     });
     cxGrid1DBTableView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxGrid1DBTableView1, &QWidget::customContextMenuRequested, this,
@@ -150,15 +150,17 @@ void StokListesi::KullaniciTipiUygula(int tip) {
 }
 
 QString StokListesi::fiyatBilgisi(const platform::MemTable& t, int row) {
+    using K = service::StockItem::Kolon;
     const auto deger = [&](QStringView f) { return common::AlanSayi(t, row, f); };
     const auto para = [](double v) { return platform::formatFloat(u"#,###,##0.00", v); };
-    QString s = QStringLiteral("Liste Fiyatı: ") + para(deger(u"LISTEFIYAT1")) + QLatin1Char('\n');
-    if (deger(u"KAMPFIYAT") > 0)
-        s += QStringLiteral("Kampanyalı Fiyat: ") + para(deger(u"KAMPFIYAT")) + QLatin1Char('\n');
-    if (deger(u"INDIRIM") > 0)
-        s += QStringLiteral("İskonto %: ") + para(deger(u"INDIRIM")) + QLatin1Char('\n');
-    s += QStringLiteral("NetFiyat: ") + para(deger(u"NETFIYAT")) + QLatin1Char('\n');
-    s += QStringLiteral("KDV li Fiyat: ") + para(deger(u"KDVDAHIL")) + QLatin1Char('\n');
+    QString s = QStringLiteral("Liste Fiyatı: ") + para(deger(K::ListeFiyati)) + QLatin1Char('\n');
+    if (deger(K::KampanyaFiyati) > 0)
+        s += QStringLiteral("Kampanyalı Fiyat: ") + para(deger(K::KampanyaFiyati)) +
+             QLatin1Char('\n');
+    if (deger(K::Indirim) > 0)
+        s += QStringLiteral("İskonto %: ") + para(deger(K::Indirim)) + QLatin1Char('\n');
+    s += QStringLiteral("NetFiyat: ") + para(deger(K::NetFiyat)) + QLatin1Char('\n');
+    s += QStringLiteral("KDV li Fiyat: ") + para(deger(K::KdvDahil)) + QLatin1Char('\n');
     return s;
 }
 
@@ -232,51 +234,34 @@ void StokListesi::AramaBaslat() {
     b_.gifstokara->show();
     if (QMovie* m = b_.gifstokara->movie())
         m->start();
+    // The previous result goes at once: its rows never stand under the new text.
+    listeyiBosalt();
+    baslikYaz(kBaslik);
     cxGrid1DBTableView1->gridModel()->detach();
     cxGrid1DBTableView1->clearFilters();
 
-    const QString metin = b_.araedit->text();
-    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(b_.sbilgi->kopya());
-    std::shared_ptr<remote::ServerConnection> klon = b_.bagc->clone();
-    // The worker fills a table of the search's own; it becomes the shown one on the UI thread.
-    auto sonuc = std::make_shared<platform::MemTable>();
-    auto hata = std::make_shared<bool>(false);
-    platform::runInBackground(
-        this,
-        [=] {
-            if (!common::BaglantiKur(*klon, false)) {
-                *hata = true;
-                return;
-            }
-            try {
-                remote::TServerMethods1Client proxy(klon.get());
-                const platform::MemTable& cevap =
-                    proxy.Kaveltrim(metin, std::make_unique<remote::TSonucBilgisi>(*kayit));
-                sonuc->copyFrom(cevap);
-                common::ParaBicimi(*sonuc);
-            } catch (const std::exception&) {
-                *hata = true;
-            }
-            klon->close();
-        },
-        [this, hata, sonuc] {
+    b_.katalog->ara(
+        this, b_.araedit->text(), [this](service::Sonuc<service::KatalogServisi::Tablo> sonuc) {
             araniyor_ = false;
             b_.araedit->setEnabled(true);
-            if (!*hata)
-                stok.swapContents(*sonuc);
+            if (sonuc.tamam()) {
+                stok.swapContents(**sonuc.deger);
+                common::ParaBicimi(stok);
+            }
             cxGrid1DBTableView1->gridModel()->attach();
             b_.araedit->selectAll();
             b_.araedit->setFocus();
             if (QMovie* m = b_.gifstokara->movie())
                 m->stop();
             b_.gifstokara->hide();
-            if (*hata) {
+            if (sonuc.hata) {
+                // The connection message, or the server's own words for a search it refused.
+                using Tur = service::ServisHatasi::Tur;
+                const bool baglanti =
+                    sonuc.hata->tur == Tur::Baglanamadi || sonuc.hata->tur == Tur::Kesildi;
                 common::MesajKutusu(
-                    QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
+                    baglanti ? QString::fromUtf8(service::kBaglantiKurulamiyor) : sonuc.hata->mesaj,
                     common::MesajTuru::Hata, QMessageBox::Ok, 2);
-                cxGrid1DBTableView1->gridModel()->detach();
-                stok.clear();
-                cxGrid1DBTableView1->gridModel()->attach();
                 baslikYaz(kBaslik);
             } else {
                 baslikYaz(QString::number(stok.rowCount()) + QLatin1Char('=') + kBaslik);
@@ -286,12 +271,16 @@ void StokListesi::AramaBaslat() {
         });
 }
 
+void StokListesi::listeyiBosalt() {
+    if (!stok.isActive())
+        return;
+    cxGrid1DBTableView1->gridModel()->detach();
+    stok.clear();
+    cxGrid1DBTableView1->gridModel()->attach();
+}
+
 void StokListesi::Bosalt() {
-    if (stok.isActive()) {
-        cxGrid1DBTableView1->gridModel()->detach();
-        stok.clear();
-        cxGrid1DBTableView1->gridModel()->attach();
-    }
+    listeyiBosalt();
     baslikYaz(QStringLiteral("0=") + kBaslik);
     b_.sekmeler->setCurrentWidget(parentWidget() ? parentWidget() : this);
     b_.araedit->selectAll();
@@ -302,9 +291,7 @@ void StokListesi::Temizle() {
     if (!b_.araedit->isEnabled())
         return;
     if (stok.isActive()) {
-        cxGrid1DBTableView1->gridModel()->detach();
-        stok.clear();
-        cxGrid1DBTableView1->gridModel()->attach();
+        listeyiBosalt();
         baslikYaz(kBaslik);
     }
     QWidget* sayfa = parentWidget() ? parentWidget() : this;

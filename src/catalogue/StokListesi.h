@@ -9,8 +9,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/KatalogServisi.h"
 
 class QAction;
 class QLabel;
@@ -34,8 +33,7 @@ struct StokListesiBaglami {
     QTabWidget* sekmeler = nullptr;
     QLineEdit* araedit = nullptr;
     QLabel* gifstokara = nullptr;
-    remote::ServerConnection* bagc = nullptr;
-    const remote::TSonucBilgisi* sbilgi = nullptr;
+    const service::KatalogServisi* katalog = nullptr;
     std::function<int()> pencereGenisligi;  // the main window's width
 };
 
@@ -47,7 +45,8 @@ class StokListesi : public QWidget {
     platform::MemTable stok;
     platform::DataGrid* cxGrid1DBTableView1;
 
-    // Enter in the search box and "Ara".
+    // Enter in the search box and "Ara": the previous result goes at once; a search that fails
+    // says why in one box (a lost connection, or the server's words for a refused search).
     void AramaBaslat();
     // "Temizle".
     void Temizle();
@@ -85,6 +84,7 @@ class StokListesi : public QWidget {
     void kolonlariKur();
     void baslikYaz(const QString& baslik);
     void fiyatBilgisiCiz(QPainter* p, const QStyleOptionViewItem& o, int row);
+    void listeyiBosalt();
 
     StokListesiBaglami b_;
     bool araniyor_ = false;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -222,6 +223,8 @@ void Tstokayarinti::fiyatDegistirilebilir(bool evet) {
 }
 
 void Tstokayarinti::done(int r) {
+    if (gonderiliyor_)
+        return;  // the answer decides
     if (r == QDialog::Accepted && !kapandi_) {
         if (const QString hata = okunamayan(); !hata.isEmpty()) {
             common::MesajKutusu(hata, common::MesajTuru::Hata, QMessageBox::Ok, 2);
@@ -235,9 +238,27 @@ void Tstokayarinti::done(int r) {
             }
             return;
         }
-        if (gonder && !gonder())
+        if (gonder) {
+            gonderiliyor_ = true;
+            ParcaliTus1->setEnabled(false);
+            ParcaliTus2->setEnabled(false);
+            QPointer<Tstokayarinti> pencere(this);
+            gonder([pencere, r](bool alindi) {
+                if (!pencere)
+                    return;
+                pencere->gonderiliyor_ = false;
+                pencere->ParcaliTus1->setEnabled(true);
+                pencere->ParcaliTus2->setEnabled(true);
+                if (alindi)
+                    pencere->kapat(r);
+            });
             return;
+        }
     }
+    kapat(r);
+}
+
+void Tstokayarinti::kapat(int r) {
     // Read before the box loses the focus: it then puts its last valid number back.
     if (!kapandi_) {
         kapanistakiMiktar_ = miktarOku();

@@ -52,9 +52,13 @@ class Tstokayarinti : public QDialog {
     // Closing with OK needs a quantity, a unit price and a discount rate that can be read;
     // otherwise the window says which one it cannot read and stays open.
     void done(int r) override;
-    // Set by the opener: sends the line when OK is chosen and the boxes can be read. False
-    // keeps the window open with what was typed (the send has said why it did not go through).
-    std::function<bool()> gonder;
+    // Set by the opener: sends the line when OK is chosen and the boxes can be read, in the
+    // background, and calls `bitti` on the UI thread with the answer. Meanwhile the window's
+    // buttons are disabled and it cannot be closed; false keeps it open with what was typed
+    // (the send has said why it did not go through).
+    std::function<void(std::function<void(bool alindi)> bitti)> gonder;
+    // A send is waiting for its answer.
+    bool gonderiliyor() const { return gonderiliyor_; }
     // The unit price and the discount rate; nothing when the box's text is not a number.
     std::optional<double> fiyat() const;
     std::optional<double> indirim() const;
@@ -89,6 +93,8 @@ class Tstokayarinti : public QDialog {
     // the given one).
     money::SatirTutarlari satir(double varsayilanMiktar) const;
     bool kapandi_ = false;
+    bool gonderiliyor_ = false;
+    void kapat(int r);
     std::optional<double> kapanistakiMiktar_;
     void etiketler(const platform::MemTable& t, int row, QStringView adAlani);
 };

@@ -4,14 +4,17 @@
 #include <exception>
 
 #include "common/MesajKutusu.h"
+#include "platform/BackgroundCall.h"
 
 namespace kv::common {
 
 bool BaglantiKur(remote::ServerConnection& baglanti, bool mesaj,
                  const std::function<void(int)>& basarisizlikta) {
     baglanti.close();
+    // The UI thread never sleeps between attempts: it tries once and says so at once.
+    const int denemeler = platform::onUiThread() ? 1 : kBaglantiDenemeSayisi;
     int hatalar = 0;
-    while (!baglanti.isOpen() && hatalar < kBaglantiDenemeSayisi) {
+    while (!baglanti.isOpen() && hatalar < denemeler) {
         try {
             baglanti.open();
         } catch (const std::exception&) {
@@ -19,7 +22,8 @@ bool BaglantiKur(remote::ServerConnection& baglanti, bool mesaj,
             ++hatalar;
             if (basarisizlikta)
                 basarisizlikta(hatalar);
-            QThread::msleep(kBaglantiBeklemeMs);
+            if (hatalar < denemeler)
+                QThread::msleep(kBaglantiBeklemeMs);
         }
     }
     if (!baglanti.isOpen() && mesaj) {

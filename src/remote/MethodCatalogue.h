@@ -305,6 +305,23 @@ constexpr const MethodSpec& methodSpec(std::string_view name) {
     throw "unknown remote method";  // only reachable in constant evaluation: a compile error
 }
 
+// The methods that change what the server stores (a basket line, an order, a balance) or
+// send something on (a mail): a call of one of them that may have reached the server is
+// never sent twice. Every other method only reads.
+inline constexpr std::string_view kWritingMethods[] = {
+    "SepetEkle",           "SepetGuncelle",      "SepetHepsiniSil",      "CikisGonder",
+    "SepetSatirSil",       "SiparisKaydet",      "BakiyeDuzenle",        "BakiyeDegistir",
+    "BakiyeFiyatDegistir", "SepetSecimGuncelle", "MailGonserCari",       "MailGonserCariNormal",
+    "SifremiUnuttum",      "MobilSiparisKaydet", "DSServerModuleCreate", "TusSonuclariVer",
+};
+constexpr bool methodWrites(std::string_view name) {
+    for (std::string_view w : kWritingMethods) {
+        if (w == name)
+            return true;
+    }
+    return false;
+}
+
 // Run-time lookup by name; nullptr when the name is not in the catalogue.
 const MethodSpec* findMethod(std::string_view name);
 

@@ -13,7 +13,11 @@
 #include <chrono>
 #include <mutex>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
+#include "platform/UiThreadGuard.h"
+#include "remote/MethodCatalogue.h"
 #include "remote/RemoteError.h"
 
 namespace kv::remote {
@@ -29,14 +33,36 @@ struct ServerConnection::Socket {
     asio::io_context ioc;
     beast::tcp_stream stream{ioc};
     beast::flat_buffer buffer;
+    int exchanges = 0;  // answers read on this socket: above 0 it is a kept one
 
     template <class Op>
-    beast::error_code run(Op&& start) {
+    beast::error_code run(Op&& start, std::size_t* transferred = nullptr) {
         std::optional<beast::error_code> result;
-        start([&result](beast::error_code ec, auto&&...) { result = ec; });
+        start([&result, transferred](beast::error_code ec, auto&&... rest) {
+            result = ec;
+            if constexpr (sizeof...(rest) == 1) {
+                if constexpr ((std::is_convertible_v<decltype(rest), std::size_t> && ...)) {
+                    if (transferred)
+                        ((*transferred = rest), ...);
+                }
+            }
+        });
         ioc.restart();
         ioc.run();
         return result.value_or(asio::error::operation_aborted);
+    }
+
+    // Whether the peer has closed a kept socket (or sent what nobody asked for): a look at
+    // what is waiting to be read, without waiting.
+    bool closedByPeer() {
+        auto& sock = stream.socket();
+        beast::error_code ec;
+        sock.non_blocking(true, ec);
+        char byte;
+        sock.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, ec);
+        beast::error_code ignored;
+        sock.non_blocking(false, ignored);
+        return ec != asio::error::would_block;
     }
 };
 
@@ -70,6 +96,50 @@ std::unique_ptr<ServerConnection> ServerConnection::clone() const {
     auto c = std::make_unique<ServerConnection>(params_);
     c->session_ = session_;
     return c;
+}
+
+struct ConnectionRef::Data {
+    std::weak_ptr<const char> owner;
+    ConnectionParams params;
+    std::shared_ptr<ServerConnection::Session> session;
+};
+
+ConnectionRef ServerConnection::ref() const {
+    ConnectionRef r;
+    r.d_ =
+        std::make_shared<const ConnectionRef::Data>(ConnectionRef::Data{life_, params_, session_});
+    return r;
+}
+
+ServerConnection& ConnectionRef::onThisThread() const {
+    platform::ensureOffUiThread("a remote call on a kept connection");
+    struct Kept {
+        std::weak_ptr<const char> owner;
+        std::unique_ptr<ServerConnection> connection;
+    };
+    // The pool's threads live as long as the program; so do their kept connections, but for
+    // those whose main connection is gone, closed as the thread next calls.
+    thread_local std::vector<Kept> kept;
+    std::erase_if(kept, [](const Kept& k) { return k.owner.expired(); });
+    const auto fresh = [this] {
+        auto c = std::make_unique<ServerConnection>(d_->params);
+        c->session_ = d_->session;
+        return c;
+    };
+    for (Kept& k : kept) {
+        if (k.owner.owner_before(d_->owner) || d_->owner.owner_before(k.owner))
+            continue;
+        ConnectionParams& p = k.connection->params_;
+        if (p.hostName != d_->params.hostName || p.port != d_->params.port ||
+            k.connection->session_ != d_->session) {
+            k.connection = fresh();
+        } else {
+            p = d_->params;  // the time-outs as they stand now
+        }
+        return *k.connection;
+    }
+    kept.push_back({d_->owner, fresh()});
+    return *kept.back().connection;
 }
 
 bool ServerConnection::isOpen() const {
@@ -119,10 +189,32 @@ void ServerConnection::close() {
 
 ServerConnection::Reply ServerConnection::exchange(const std::string& target,
                                                    const std::string& jsonBody,
-                                                   const std::string& token) {
+                                                   const std::string& token, bool resendable) {
     if (!socket_)
         throw RemoteError(QStringLiteral("Bağlantı açık değil."));
+    if (socket_->exchanges > 0 && socket_->closedByPeer()) {
+        // The server closed the kept socket while it was idle: nothing of this call has gone.
+        close();
+        open();
+    }
+    bool sendAgain = false;
+    try {
+        return exchangeOnce(target, jsonBody, token, resendable, sendAgain);
+    } catch (const RemoteError&) {
+        if (!sendAgain)
+            throw;
+    }
+    open();
+    bool never = false;
+    return exchangeOnce(target, jsonBody, token, false, never);
+}
+
+ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target,
+                                                       const std::string& jsonBody,
+                                                       const std::string& token, bool resendable,
+                                                       bool& sendAgain) {
     Socket& s = *socket_;
+    const bool kept = s.exchanges > 0;
 
     http::request<http::string_body> req{http::verb::post, target, 11};
     req.set(http::field::host, params_.hostName.toStdString() + ":" + params_.port.toStdString());
@@ -142,16 +234,25 @@ ServerConnection::Reply ServerConnection::exchange(const std::string& target,
     };
 
     s.stream.expires_after(std::chrono::milliseconds(params_.readTimeoutMs));
-    beast::error_code ec = s.run([&](auto handler) { http::async_write(s.stream, req, handler); });
-    if (ec)
+    std::size_t written = 0;
+    beast::error_code ec =
+        s.run([&](auto handler) { http::async_write(s.stream, req, handler); }, &written);
+    if (ec) {
+        // A kept socket broken before any of the request went: the call is sent again.
+        sendAgain = kept && ec != beast::error::timeout && (written == 0 || resendable);
         throw fail(ec);
+    }
 
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024ull * 1024 * 1024);
     ec = s.run([&](auto handler) { http::async_read(s.stream, s.buffer, parser, handler); });
-    if (ec)
+    if (ec) {
+        // The request went out: only a call that reads may go again.
+        sendAgain = kept && resendable && ec != beast::error::timeout && !parser.got_some();
         throw fail(ec);
+    }
     s.stream.expires_never();
+    ++s.exchanges;
 
     auto res = parser.release();
     Reply reply;
@@ -273,11 +374,12 @@ ServerConnection::Reply ServerConnection::post(const std::string& method,
                                                const std::string& jsonBody) {
     const std::string target =
         "/" + params_.datasnapContext.toStdString() + "call/TServerMethods1." + method;
+    const bool reads = !methodWrites(method);
     const std::string sent = session_->currentToken();
-    Reply reply = exchange(target, jsonBody, sent);
+    Reply reply = exchange(target, jsonBody, sent, reads);
     if (reply.status == 401 && renewSession(sent, reply)) {
         open();  // the server may have closed the connection after an answer
-        reply = exchange(target, jsonBody, session_->currentToken());
+        reply = exchange(target, jsonBody, session_->currentToken(), reads);
     }
     return reply;
 }

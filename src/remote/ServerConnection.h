@@ -29,6 +29,24 @@ struct ConnectionParams {
     int readTimeoutMs = 60000;    // a call waits this long for its answer
 };
 
+class ServerConnection;
+
+// A main connection as a worker thread finds it: the connection's identity, its parameters and
+// its session as they stood when a call was started. Copyable; holds no socket.
+class ConnectionRef {
+  public:
+    // This thread's kept connection for the main connection: a clone sharing its session,
+    // made on first use and kept (and its socket kept open) for the next calls of this thread;
+    // made anew when the main connection's address changed. Kept connections of main
+    // connections that are gone are closed here. Never on the UI thread.
+    ServerConnection& onThisThread() const;
+
+  private:
+    friend class ServerConnection;
+    struct Data;
+    std::shared_ptr<const Data> d_;
+};
+
 class ServerConnection {
   public:
     ServerConnection();
@@ -45,6 +63,8 @@ class ServerConnection {
     // A new, unopened connection with all current parameters of this one, sharing its
     // session.
     std::unique_ptr<ServerConnection> clone() const;
+    // This connection as the workers' kept connections find it (see ConnectionRef).
+    ConnectionRef ref() const;
 
     // Connects the socket; throws RemoteError when the server cannot be reached. Opening an
     // open connection does nothing.
@@ -74,7 +94,11 @@ class ServerConnection {
     // the server refuses that session, its refusal is the answer (and a 401 refusal makes the
     // session forget the credentials, so they are not tried again). Throws RemoteError on any
     // transport failure (and closes the connection then, since the socket's state is
-    // unknown).
+    // unknown). A kept socket that the server has closed since the last call is opened again
+    // before anything is written. When the connection breaks during a call on a kept socket,
+    // the call is sent once more on a new one if none of the request had been written, or if
+    // the method only reads (remote::methodWrites): a write that may have reached the server
+    // is never sent twice.
     struct Reply {
         int status = 0;
         std::string body;
@@ -85,10 +109,15 @@ class ServerConnection {
     int connectCount() const { return connectCount_; }
 
   private:
+    friend class ConnectionRef;
     struct Socket;
     struct Session;
-    Reply exchange(const std::string& target, const std::string& jsonBody,
-                   const std::string& token);
+    // `resendable`: the exchange may be sent again on a new connection after the request
+    // went out (the call only reads).
+    Reply exchange(const std::string& target, const std::string& jsonBody, const std::string& token,
+                   bool resendable = false);
+    Reply exchangeOnce(const std::string& target, const std::string& jsonBody,
+                       const std::string& token, bool resendable, bool& sendAgain);
     std::string sessionTarget() const;
     Reply requestSession(const QString& workstation, const QString& user, const QString& password);
     // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
@@ -100,6 +129,8 @@ class ServerConnection {
     std::shared_ptr<Session> session_;
     std::unique_ptr<Socket> socket_;
     int connectCount_ = 0;
+    // Alive as long as this object: the workers' kept connections for it end with it.
+    std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');
 };
 
 }  // namespace kv::remote

@@ -152,31 +152,34 @@ TEST_F(PreviousOrders, NothingOpensWithoutAFocusedRow) {
     EXPECT_FALSE(opened);
 }
 
-// Totals of the detail window from lines as the server sends them.
-TEST(OrderDetailTotals, TotalsByTheLinesRates) {
+// Totals of the detail window: the sums of the lines' figures as the server sends them
+// (each line's VAT already rounded by the line rule).
+TEST(OrderDetailTotals, TotalsAreTheSumsOfTheLinesFigures) {
     struct Satir {
-        double tutar, indirim, kdv;
+        double tutar, indirim, vergi;
     };
     struct Case {
         std::vector<Satir> satirlar;
         const char* beklenen;  // Toplam, İndirim, Ara Toplam, Vergi, Genel Toplam
     };
     const Case cases[] = {
-        {{{100, 10, 18}}, "100,00 10,00 90,00 16,20 106,20"},
-        {{{100, 10, 20}, {50, 0, 20}}, "150,00 10,00 140,00 28,00 168,00"},
-        {{{6, 0, 18}}, "6,00 0,00 6,00 1,08 07,08"},
-        {{{10, 20, 18}}, "10,00 20,00 -10,00 -1,80 -11,80"},
+        {{{100, 10, 16.20}}, "100,00 10,00 90,00 16,20 106,20"},
+        {{{100, 10, 18}, {50, 0, 10}}, "150,00 10,00 140,00 28,00 168,00"},
+        {{{6, 0, 1.08}}, "6,00 0,00 6,00 1,08 07,08"},
+        {{{10, 20, -1.80}}, "10,00 20,00 -10,00 -1,80 -11,80"},
+        // three lines of 12,34 at 20 %: 2,47 VAT each, 7,41 in all
+        {{{12.34, 0, 2.47}, {12.34, 0, 2.47}, {12.34, 0, 2.47}}, "37,02 0,00 37,02 7,41 44,43"},
     };
     for (const Case& c : cases) {
         Tayrinti_siparis d;
         d.sepet.beginBuild();
-        for (const char* f : {"TUTAR", "INDIRIMTUTAR", "KDV"})
+        for (const char* f : {"TUTAR", "INDIRIMTUTAR", "VERGITUTARI"})
             d.sepet.addColumn(QString::fromLatin1(f), platform::FieldType::Double);
         d.sepet.endColumns();
         for (const Satir& s : c.satirlar) {
             d.sepet.appendReal(0, s.tutar);
             d.sepet.appendReal(1, s.indirim);
-            d.sepet.appendReal(2, s.kdv);
+            d.sepet.appendReal(2, s.vergi);
             d.sepet.endRow();
         }
         d.sepet.endBuild();

@@ -96,8 +96,13 @@ class BasketTab : public test::ServerTest {
                                           p->ParcaliTus1->click();
                                       });
                                   });
+        bool over = false;
+        auto e = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::islemBitti,
+                                  [&] { over = true; });
         w.stokListesi->S1->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return over; }, 30000));
         QObject::disconnect(c);
+        QObject::disconnect(e);
     }
 
     // Opens the stock list's row, lets `fill` work in the window and presses "Sipariş ekle";
@@ -124,21 +129,29 @@ class BasketTab : public test::ServerTest {
                      std::function<void(catalogue::Tstokayarinti*)> fill,
                      std::function<void(catalogue::Tstokayarinti*)> open) {
         bool stayed = false;
-        auto c = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
-                                  [&](catalogue::Tstokayarinti* p) {
-                                      QTimer::singleShot(0, p, [p, fill, open, &stayed] {
-                                          fill(p);
-                                          p->ParcaliTus1->click();
-                                          stayed = p->isVisible();
-                                          if (!stayed)
-                                              return;
-                                          if (open)
-                                              open(p);
-                                          p->ParcaliTus2->click();
-                                      });
-                                  });
+        auto c =
+            QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
+                             [&](catalogue::Tstokayarinti* p) {
+                                 QTimer::singleShot(0, p, [p, fill, open, &stayed] {
+                                     fill(p);
+                                     p->ParcaliTus1->click();
+                                     // The send's answer decides whether it stays.
+                                     QTest::qWaitFor([p] { return !p->gonderiliyor(); }, 30000);
+                                     stayed = p->isVisible();
+                                     if (!stayed)
+                                         return;
+                                     if (open)
+                                         open(p);
+                                     p->ParcaliTus2->click();
+                                 });
+                             });
+        bool over = false;
+        auto e = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::islemBitti,
+                                  [&] { over = true; });
         opener();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over; }, 30000));
         QObject::disconnect(c);
+        QObject::disconnect(e);
         return stayed;
     }
     static void retype(QWidget* box, const QString& text) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
@@ -139,7 +138,13 @@ TEST(BaglantiKur, GivesUpAfterElevenAttemptsAndShowsTheMessageOnlyWhenAsked) {
     conn.setPort(QString::number(port));
     kv::test::DialogWatcher watcher;
     int failures = 0;
-    EXPECT_FALSE(BaglantiKur(conn, false, [&](int n) { failures = n; }));
+    bool quietOpen = true;
+    bool quietDone = false;
+    kv::platform::runInBackground(
+        nullptr, [&] { quietOpen = BaglantiKur(conn, false, [&](int n) { failures = n; }); },
+        [&] { quietDone = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quietDone; }, 60000));
+    EXPECT_FALSE(quietOpen);
     EXPECT_EQ(failures, 11);
     EXPECT_FALSE(conn.isOpen());
     EXPECT_TRUE(watcher.seen().isEmpty());
@@ -173,16 +178,44 @@ TEST(BaglantiKur, OpensOnTheThirdAttemptAfterTwoPauses) {
     // by one pause, so the third attempt opens after two.
     int failures = 0;
     bool listening = false;
-    const bool open = BaglantiKur(conn, false, [&](int n) {
-        failures = n;
-        if (n == 2)
-            listening = listener.listen(QHostAddress::LocalHost, port);
-    });
+    bool open = false;
+    bool done = false;
+    kv::platform::runInBackground(
+        nullptr,
+        [&] {
+            open = BaglantiKur(conn, false, [&](int n) {
+                failures = n;
+                if (n == 2) {
+                    kv::platform::runOnUiThread(
+                        [&] { listening = listener.listen(QHostAddress::LocalHost, port); });
+                }
+            });
+        },
+        [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
     ASSERT_TRUE(listening);
     EXPECT_TRUE(open);
     EXPECT_EQ(failures, 2);
     EXPECT_TRUE(conn.isOpen());
     EXPECT_EQ(conn.connectCount(), 1);
+}
+
+// The UI thread never sleeps between attempts: one attempt, at once, and the message.
+TEST(BaglantiKur, OnTheUiThreadTriesOnceWithoutAPause) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    kv::remote::ServerConnection conn;
+    conn.setHostName(QStringLiteral("127.0.0.1"));
+    conn.setPort(QString::number(port));
+    kv::test::DialogWatcher watcher;
+    int failures = 0;
+    EXPECT_FALSE(BaglantiKur(conn, true, [&](int n) { failures = n; }));
+    EXPECT_EQ(failures, 1);
+    ASSERT_EQ(watcher.seen().size(), 1);
+    EXPECT_EQ(watcher.seen()[0].text,
+              QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
 }
 
 TEST(Tablolar, SeciliVarStopsOnTheMarkedRow) {

@@ -437,10 +437,14 @@ TEST_F(Xls, GridExportRefusesMoreRowsThanExcelHoldsAndKeepsTheOldFile) {
 }
 
 TEST_F(Xls, LibreOfficeShowsTheExportInItsFormats) {
-    // A second, stricter reader that also applies the number formats; optional on the machine.
+    // A second, stricter reader that also applies the number formats: installed in CI, where
+    // its absence fails the test; optional on a developer's machine.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
+    if (soffice.isEmpty()) {
+        if (qEnvironmentVariable("CI") == QStringLiteral("true"))
+            FAIL() << "LibreOffice is not installed (scripts/install-deps.sh installs it in CI)";
         GTEST_SKIP() << "LibreOffice is not installed";
+    }
     MemTable t = gridTable();
     DataGrid grid(&t);
     QList<GridColumn> columns;

@@ -3,6 +3,7 @@
 #include "platform/MemTable.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/Refusal.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 
@@ -112,7 +113,7 @@ TEST_F(ProxyTest, BrokenServerConnectionIsAnException) {
     TServerMethods1Client proxy(&conn);
     EXPECT_EQ(proxy.EchoString(QStringLiteral("a")), QStringLiteral("a"));
     server.kill();
-    EXPECT_THROW(proxy.EchoString(QStringLiteral("b")), RemoteError);
+    EXPECT_REFUSED(proxy.EchoString(QStringLiteral("b")), 0, "Sunucu ile bağlantı kesildi");
     EXPECT_FALSE(conn.isOpen());
 }
 
@@ -120,7 +121,7 @@ TEST(Connection, RefusedPortFailsAtOnceAndCloneCarriesParameters) {
     ServerConnection conn;
     conn.setHostName(QStringLiteral("127.0.0.1"));
     conn.setPort(QStringLiteral("1"));
-    EXPECT_THROW(conn.open(), RemoteError);
+    EXPECT_REFUSED(conn.open(), 0, "Sunucuya bağlanılamadı (127.0.0.1:1)");
     EXPECT_FALSE(conn.isOpen());
 
     conn.setHostName(QStringLiteral("sunucu.example"));

@@ -9,6 +9,7 @@
 #include "remote/RemoteError.h"
 #include "remote/ServerConnection.h"
 #include "remote/TableJson.h"
+#include "support/Refusal.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 
@@ -166,8 +167,24 @@ TEST(TableJson, RefusesMalformedTablesWithTheReason) {
         {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1]],"rows":[[2]]})",
          "\"rows\" iki kez geçiyor"},
         {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1],2]})", "2. satır bir dizi olmalı"},
+        // A cell beyond the columns, of every JSON type.
         {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,2]]})",
          "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,2.5]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,"x"]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,true]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,false]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,null]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,[]]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[{"name":"A","type":"int32"}],"rows":[[1,{}]]})",
+         "1. satırda sütun sayısından (1) fazla hücre var"},
+        {R"({"columns":[],"rows":[[null]]})", "1. satırda sütun sayısından (0) fazla hücre var"},
         {R"({"columns":[{"name":"A","type":"int32"},{"name":"B","type":"text"}],"rows":[[1,"a"],[1]]})",
          "2. satırda 1 hücre var, 2 olmalı"},
         {R"({"columns":[{"name":"A","type":"int32"}],"rows":[["1"]]})",
@@ -221,7 +238,7 @@ TEST(TableJson, RefusesMalformedTablesWithTheReason) {
     std::string withNul = R"({"columns":[],"rows":[]})";
     withNul += std::string("\0 {}", 4);
     MemTable t;
-    EXPECT_THROW(kv::remote::decodeTable(withNul, t), RemoteError);
+    EXPECT_REFUSED(kv::remote::decodeTable(withNul, t), 0, "değerden sonra fazladan veri var");
 }
 
 TEST(TableJson, ReplyMembersInAnyOrder) {
@@ -328,7 +345,8 @@ TEST(TableJson, RefusesMalformedReplies) {
         body += std::string("\0{}", 3);
         MemTable t;
         rapidjson::Document result, out;
-        EXPECT_THROW(kv::remote::decodeReply(body, type, t, result, out), RemoteError);
+        EXPECT_REFUSED(kv::remote::decodeReply(body, type, t, result, out), 0,
+                       "değerden sonra fazladan veri var");
     }
     // A table method's result must be a table (or null).
     std::string body(R"({"result":5,"out":[]})");

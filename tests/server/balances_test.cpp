@@ -7,6 +7,7 @@
 
 #include "OrderFixture.h"
 #include "remote/RemoteError.h"
+#include "support/Refusal.h"
 
 using namespace kv;
 
@@ -63,7 +64,7 @@ TEST_F(Balances, OnlyTheOpenLinesOfTheNamedAccount) {
               QStringLiteral("%1|4|0|4|20|20\n%2|3|1|2|100|100").arg(item[2]).arg(item[0]));
     EXPECT_EQ(rows(proxy->BakiyelerVer(kOther), {"MIKTAR"}), QStringLiteral("7"));
     // An account the representative does not serve.
-    EXPECT_THROW(proxy->BakiyelerVer(1001), remote::RemoteError);
+    EXPECT_REFUSED(proxy->BakiyelerVer(1001), 403, "Bu cari hesap adına işlem yapma yetkiniz yok");
 }
 
 TEST_F(Balances, EachChangeAndWhatItDoesToTheLineAndTheOrder) {
@@ -92,12 +93,14 @@ TEST_F(Balances, EachChangeAndWhatItDoesToTheLineAndTheOrder) {
     EXPECT_EQ(fiyat(kAccount, satir, 14, b, 90, 0), 1);
     EXPECT_EQ(satirim(), QStringLiteral("14|2|12|90|100|0|1260|0|90|1260"));
     const platform::MemTable& t = proxy->BakiyelerVer(kAccount);
-    const double kdv = t.toDouble(0, t.columnIndex(u"KDV"));
-    EXPECT_DOUBLE_EQ(t.toDouble(0, t.columnIndex(u"VERGITUTARI")), std::round(1260 * kdv) / 100);
+    // The demo items' 20 %: 1 260,00 × 20 % = 252,00.
+    EXPECT_EQ(t.toDouble(0, t.columnIndex(u"KDV")), 20.0);
+    EXPECT_EQ(t.toDouble(0, t.columnIndex(u"VERGITUTARI")), 252.0);
 
     // A delete needs the balance the window showed; then the line is closed and the order,
     // of which something went out, is delivered.
-    EXPECT_THROW(sil(kAccount, item[0], satir, 14, 11, b), remote::RemoteError);
+    EXPECT_REFUSED(sil(kAccount, item[0], satir, 14, 11, b), 500,
+                   "Satırın bakiyesi bu arada değişti (şimdi 12,00)");
     EXPECT_EQ(sil(kAccount, item[0], satir, 14, 12, b), 1);
     EXPECT_EQ(proxy->BakiyelerVer(kAccount).rowCount(), 0);
     EXPECT_EQ(state(), QStringLiteral("14.0/2.0/0.0/9000/0/126000/10000|Teslim Edildi|5"));
@@ -146,34 +149,65 @@ TEST_F(Balances, ARefusedChangeChangesNothing) {
 
     struct Case {
         const char* what;
+        int status;
+        const char* reason;
         std::function<void()> call;
     };
     const Case cases[] = {
-        {"another barcode", [&] { degistir(kAccount, item[0], satir, 5, barkod(item[1])); }},
-        {"another item", [&] { sil(kAccount, item[1], satir, 10, 10, b); }},
-        {"basket and order line numbers differ",
+        {"another barcode", 500, "Satırın bilgileri sunucudakiyle uyuşmuyor",
+         [&] { degistir(kAccount, item[0], satir, 5, barkod(item[1])); }},
+        {"another item", 500, "Satırın bilgileri sunucudakiyle uyuşmuyor",
+         [&] { sil(kAccount, item[1], satir, 10, 10, b); }},
+        {"basket and order line numbers differ", 500, "Satırın bilgileri sunucudakiyle uyuşmuyor",
          [&] { proxy->BakiyeDegistir(login(kAccount), item[0], satir + 1, satir, 5, 5, b); }},
-        {"a line of another account the caller serves",
+        {"a line of another account the caller serves", 500,
+         "numaralı sipariş satırı bu carinin değil",
          [&] { degistir(kAccount, item[0], baska, 2, b); }},
-        {"no such line", [&] { degistir(kAccount, item[0], 999999, 2, b); }},
-        {"a line with nothing open",
+        {"no such line", 500, "999999 numaralı sipariş satırı bu carinin değil",
+         [&] { degistir(kAccount, item[0], 999999, 2, b); }},
+        {"a line with nothing open", 500, "Bu satırın açık bakiyesi kalmadı",
          [&] { degistir(kAccount, item[1], teslim, 1, barkod(item[1])); }},
-        {"delete with a balance that is not the line's",
+        {"delete with a balance that is not the line's", 500,
+         "Satırın bakiyesi bu arada değişti (şimdi 10,00)",
          [&] { sil(kAccount, item[0], satir, 10, 9, b); }},
-        {"balance 0", [&] { degistir(kAccount, item[0], satir, 0, b); }},
-        {"balance finer than hundredths", [&] { degistir(kAccount, item[0], satir, 0.001, b); }},
-        {"negative balance", [&] { degistir(kAccount, item[0], satir, -1, b); }},
-        {"too large a balance", [&] { degistir(kAccount, item[0], satir, 100001, b); }},
-        {"price 0", [&] { fiyat(kAccount, satir, 10, b, 0, 0); }},
-        {"discount 100", [&] { fiyat(kAccount, satir, 10, b, 100, 100); }},
-        {"discount 99,995 (stored as 100)", [&] { fiyat(kAccount, satir, 10, b, 100, 99.995); }},
-        {"negative discount", [&] { fiyat(kAccount, satir, 10, b, 100, -1); }},
-        {"a price far above the item's", [&] { fiyat(kAccount, satir, 10, b, 1e7, 0); }},
-        {"an account the caller does not serve", [&] { degistir(1001, item[0], satir, 5, b); }},
+        {"balance 0", 500, "Yeni bakiye 0,01 ile 100 000 arasında, en çok iki ondalıklı olmalı",
+         [&] { degistir(kAccount, item[0], satir, 0, b); }},
+        {"balance finer than hundredths", 500,
+         "Yeni bakiye 0,01 ile 100 000 arasında, en çok iki ondalıklı olmalı",
+         [&] { degistir(kAccount, item[0], satir, 0.001, b); }},
+        {"negative balance", 500,
+         "Yeni bakiye 0,01 ile 100 000 arasında, en çok iki ondalıklı olmalı",
+         [&] { degistir(kAccount, item[0], satir, -1, b); }},
+        {"too large a balance", 500,
+         "Yeni bakiye 0,01 ile 100 000 arasında, en çok iki ondalıklı olmalı",
+         [&] { degistir(kAccount, item[0], satir, 100001, b); }},
+        {"price 0", 500,
+         "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile 100 arasında "
+         "olmalı",
+         [&] { fiyat(kAccount, satir, 10, b, 0, 0); }},
+        {"discount 100", 500,
+         "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile 100 arasında "
+         "olmalı",
+         [&] { fiyat(kAccount, satir, 10, b, 100, 100); }},
+        {"discount 99,995 (stored as 100)", 500,
+         "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile 100 arasında "
+         "olmalı",
+         [&] { fiyat(kAccount, satir, 10, b, 100, 99.995); }},
+        {"negative discount", 500,
+         "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile 100 arasında "
+         "olmalı",
+         [&] { fiyat(kAccount, satir, 10, b, 100, -1); }},
+        {"a price far above the item's", 500,
+         "Fiyat en az 0,01 TL ve ürünün fiyatının en çok on katı, indirim oranı 0 ile 100 arasında "
+         "olmalı",
+         [&] { fiyat(kAccount, satir, 10, b, 1e7, 0); }},
+        {"an account the caller does not serve", 403,
+         "Bu cari hesap adına işlem yapma yetkiniz yok",
+         [&] { degistir(1001, item[0], satir, 5, b); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_THROW(c.call(), remote::RemoteError);
+        EXPECT_REFUSED(c.call(), c.status, c.reason);
         EXPECT_EQ(state(), before);
     }
 

@@ -12,6 +12,7 @@
 #include "remote/RemoteError.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/Refusal.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
 
@@ -234,7 +235,7 @@ TEST_F(Basket, BadLinesAreRefusedAndChangeNothing) {
     EXPECT_EQ(state(), before);
 
     // An account the session may not act for is refused before anything is looked at.
-    EXPECT_THROW(add({}, 9999), remote::RemoteError);
+    EXPECT_REFUSED(add({}, 9999), 403, "Bu cari hesap adına işlem yapma yetkiniz yok");
     EXPECT_EQ(state(), before);
     // The VAT rate is the item's, whatever the call says.
     EXPECT_EQ(add({1, 0.01, 0, 101}), 1) << "the least price";

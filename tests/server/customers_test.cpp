@@ -10,6 +10,7 @@
 
 #include "OrderFixture.h"
 #include "remote/RemoteError.h"
+#include "support/Refusal.h"
 
 using namespace kv;
 using platform::MemTable;
@@ -156,7 +157,8 @@ TEST_F(Customers, AnEmptyTextListsTheSessionsCustomersByNameWithTheirCard) {
 
     // The login record names the customer chosen last; it neither widens nor narrows the list.
     EXPECT_EQ(sorted(column(proxy->CariAra(login(1002), QString()), "CARINO")), accountsOf(1));
-    EXPECT_THROW(proxy->CariAra(login(1003), QString()), remote::RemoteError);
+    EXPECT_REFUSED(proxy->CariAra(login(1003), QString()), 403,
+                   "Bu cari hesap adına işlem yapma yetkiniz yok");
 
     signInAs(test::kRep2Workstation);
     EXPECT_EQ(found(QString(), 1003), accountsOf(2));

@@ -161,6 +161,55 @@ TEST_F(Orders, TheLinesAndFooterOfOneOrder) {
                       .arg(order)));
 }
 
+// An order of known lines, worked out by hand by the line rule: two pieces of 10,03 as two
+// lines (VAT 2,006→2,01 each) and 3 × 33,33 at 5 % (33,33 − 1,6665→1,67 = 31,66 net a piece,
+// 94,98 net, 5,01 discount, VAT 18,996→19,00). The order: net 10,03 + 10,03 + 94,98 = 115,04,
+// VAT 2,01 + 2,01 + 19,00 = 23,02, with VAT 138,06.
+TEST_F(Orders, AnOrdersFiguresAreThoseOfItsLinesToTheKurus) {
+    // A representative names price and discount for the account's lines.
+    auto p = proxy(test::kRep1Workstation);
+    const auto kayit = [] {
+        auto b = std::make_unique<remote::TSonucBilgisi>();
+        b->setCARINO(1001);
+        return b;
+    };
+    server.exec(QStringLiteral("DELETE FROM sepet WHERE carino = 1001"));
+    const QStringList items =
+        sql(QStringLiteral("SELECT group_concat(stokno) FROM (SELECT stokno FROM stoklar WHERE "
+                           "kampanyali = 0 ORDER BY stokno LIMIT 3)"))
+            .split(QLatin1Char(','));
+    ASSERT_EQ(items.size(), 3);
+    server.exec(QStringLiteral("UPDATE stoklar SET listefiyat_kr = 4000, kdv = 20 WHERE stokno "
+                               "IN (%1)")
+                    .arg(items.join(QLatin1Char(','))));
+    const struct {
+        double miktar, fiyat, indirim;
+    } lines[] = {{1, 10.03, 0}, {1, 10.03, 0}, {3, 33.33, 5}};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(p->SepetEkle(kayit(), 1001, items[i].toInt(), QString(), QString(),
+                               lines[i].miktar, 20, lines[i].fiyat, lines[i].indirim, 0, 0),
+                  1);
+    }
+    ASSERT_TRUE(p->SiparisKaydet(kayit(), 1001, 2, 3, QString(), 0, 301));
+    const QString order = sql(QStringLiteral("SELECT max(sirano) FROM siparisler"));
+    const platform::MemTable& t = p->OncekiSiparisler2(1001);
+    int row = -1;
+    for (int r = 0; r < t.rowCount(); ++r) {
+        if (t.toText(r, t.columnIndex(u"IDNO")) == order)
+            row = r;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(t.toDouble(row, t.columnIndex(u"NETTUTAR")), 115.04);
+    EXPECT_EQ(t.toDouble(row, t.columnIndex(u"VERGI")), 23.02);
+    EXPECT_EQ(t.toDouble(row, t.columnIndex(u"TUTAR")), 138.06);
+    const platform::MemTable& d = p->SiparisAyrintisi(1001, order.toInt());
+    EXPECT_EQ(rows(d, {"MIKTAR", "BIRIMFIYAT", "INDIRIMORANI1", "TUTAR", "INDIRIMTUTAR",
+                       "NETBIRIMFIYAT", "NETTUTAR", "VERGITUTARI"}),
+              "1|10.03|0|10.03|0|10.03|10.03|2.01\n"
+              "1|10.03|0|10.03|0|10.03|10.03|2.01\n"
+              "3|33.33|5|99.99|5.01|31.66|94.98|19");
+}
+
 TEST_F(Orders, AnOrderNamedForTheWrongAccountOrNotThereGivesNothing) {
     // Representative 1 acts for both accounts; an order of one asked for under the other's
     // number gives no lines and an empty footer, as does a number that is no order.

@@ -1,0 +1,24 @@
+#include "service/KatalogServisi.h"
+
+#include "remote/TServerMethods1Client.h"
+#include "service/Kayitlar.h"
+
+namespace kv::service {
+
+void KatalogServisi::ara(QObject* pencere, const QString& metin,
+                         std::function<void(Sonuc<Tablo>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<Tablo>(
+        pencere,
+        [metin, kayit](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            auto sonuc = std::make_shared<platform::MemTable>();
+            sonuc->copyFrom(
+                proxy.Kaveltrim(metin, std::make_unique<remote::TSonucBilgisi>(*kayit)));
+            kolonlariDenetle(*sonuc, u"stok kalemi", StockItem::kColumns);
+            return sonuc;
+        },
+        std::move(devam));
+}
+
+}  // namespace kv::service

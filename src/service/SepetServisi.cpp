@@ -1,0 +1,84 @@
+#include "service/SepetServisi.h"
+
+#include <cmath>
+
+#include "remote/TServerMethods1Client.h"
+
+namespace kv::service {
+
+namespace {
+
+// The basket of the account, read on the call's connection.
+SepetServisi::Tablo sepetiOku(remote::ServerConnection& c, qint32 carino) {
+    remote::TServerMethods1Client proxy(&c);
+    auto t = std::make_shared<platform::MemTable>();
+    t->copyFrom(proxy.SepetVer(carino));
+    kolonlariDenetle(*t, u"sepet satırı", BasketLine::kColumns);
+    return t;
+}
+
+// After a line was sent: the basket as the server holds it now; a basket that cannot be read
+// then leaves the answer to the send as it is.
+SepetServisi::SatirCevabi cevapla(remote::ServerConnection& c, qint32 carino, qint32 sonuc) {
+    SepetServisi::SatirCevabi cevap;
+    cevap.alindi = sonuc == 1;
+    if (!cevap.alindi)
+        cevap.red = SepetServisi::reddedilmeNedeni(sonuc);
+    try {
+        cevap.sepet = sepetiOku(c, carino);
+    } catch (const std::exception&) {
+        cevap.sepet = nullptr;
+    }
+    return cevap;
+}
+
+}  // namespace
+
+QString SepetServisi::reddedilmeNedeni(qint32 sonuc) {
+    if (sonuc == 0)
+        return QStringLiteral("Ürün ya da cari bulunamadı");
+    if (sonuc == -1)
+        return QStringLiteral("Fiyat, indirim ya da miktar kabul edilmedi");
+    return QStringLiteral("Sunucu satırı kabul etmedi (cevap %1)").arg(sonuc);
+}
+
+void SepetServisi::yukle(QObject* pencere, std::function<void(Sonuc<Tablo>)> devam) const {
+    const qint32 carino = giris_.CARINO();
+    cagri_.calistir<Tablo>(
+        pencere, [carino](remote::ServerConnection& c) { return sepetiOku(c, carino); },
+        std::move(devam));
+}
+
+void SepetServisi::stoktanEkle(QObject* pencere, const StockItem& k, const Degerler& d,
+                               std::function<void(Sonuc<SatirCevabi>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<SatirCevabi>(
+        pencere,
+        [kayit, k, d](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            const qint32 sonuc =
+                proxy.SepetEkle(std::make_unique<remote::TSonucBilgisi>(*kayit), kayit->CARINO(),
+                                k.stokno, k.barkod, k.adi, d.miktar, std::round(k.kdv), d.fiyat,
+                                d.indirim, kayit->Sirano(), k.kampanyali);
+            return cevapla(c, kayit->CARINO(), sonuc);
+        },
+        std::move(devam));
+}
+
+void SepetServisi::satirGuncelle(QObject* pencere, const BasketLine& s, const Degerler& d,
+                                 std::function<void(Sonuc<SatirCevabi>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<SatirCevabi>(
+        pencere,
+        [kayit, s, d](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            const qint32 sonuc = proxy.SepetGuncelle(
+                std::make_unique<remote::TSonucBilgisi>(*kayit), kayit->CARINO(), 0, s.barkod,
+                s.stokAdi, d.miktar, std::round(s.kdv), d.fiyat, d.indirim, kayit->Sirano(),
+                s.sirano);
+            return cevapla(c, kayit->CARINO(), sonuc);
+        },
+        std::move(devam));
+}
+
+}  // namespace kv::service

@@ -1,0 +1,180 @@
+// The typed records against the real server's tables: every column a record reads is in the
+// table the server answers with, and a table without one of them is an error, never a 0.
+#include <gtest/gtest.h>
+#include <QTest>
+
+#include "platform/MemTable.h"
+#include "platform/UiThreadGuard.h"
+#include "remote/TServerMethods1Client.h"
+#include "remote/TableJson.h"
+#include "service/KatalogServisi.h"
+#include "service/Kayitlar.h"
+#include "service/SepetServisi.h"
+#include "support/SignIn.h"
+#include "support/TestServer.h"
+
+using namespace kv;
+
+namespace {
+
+class Records : public test::ServerTest {
+  protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        ana.setHostName(server.host());
+        ana.setPort(QString::number(server.port()));
+        test::signIn(ana, test::kDealerWorkstation);
+        giris.setCARINO(test::kDealerAccount);
+        giris.setSirano(1);
+    }
+    template <class T>
+    service::Sonuc<T> wait(const std::function<void(std::function<void(service::Sonuc<T>)>)>& f) {
+        std::optional<service::Sonuc<T>> s;
+        f([&](service::Sonuc<T> r) { s = std::move(r); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.has_value(); }, 30000));
+        return s ? std::move(*s) : service::Sonuc<T>{};
+    }
+    remote::ServerConnection ana;
+    remote::TSonucBilgisi giris;
+};
+
+std::vector<QString> columnsOf(const platform::MemTable& t) {
+    std::vector<QString> c;
+    for (int i = 0; i < t.columnCount(); ++i)
+        c.push_back(t.columnName(i));
+    return c;
+}
+
+template <std::size_t N>
+void expectAll(const platform::MemTable& t, const std::array<QStringView, N>& names) {
+    const auto have = columnsOf(t);
+    for (QStringView n : names) {
+        EXPECT_NE(std::find(have.begin(), have.end(), n.toString()), have.end())
+            << "the server's table has no column " << n.toString().toStdString();
+    }
+}
+
+}  // namespace
+
+// The stock search's and the basket's tables as the server sends them hold every column the
+// records read, and a row reads back as the server stored it.
+TEST_F(Records, EveryRecordColumnIsInTheServersTable) {
+    service::KatalogServisi katalog(ana, giris);
+    auto ara = wait<service::KatalogServisi::Tablo>(
+        [&](auto devam) { katalog.ara(nullptr, QStringLiteral("FREN"), devam); });
+    ASSERT_TRUE(ara.tamam()) << ara.hata->mesaj.toStdString();
+    const platform::MemTable& stok = **ara.deger;
+    ASSERT_GT(stok.rowCount(), 0);
+    expectAll(stok, service::StockItem::kColumns);
+    const service::StockItem kalem = service::StockItem::oku(stok, 0);
+    EXPECT_EQ(
+        QString::number(kalem.stokno),
+        server.query(
+            QStringLiteral("SELECT stokno FROM stoklar WHERE barkod = '%1'").arg(kalem.barkod)));
+
+    service::SepetServisi sepet(ana, giris);
+    auto ekle = wait<service::SepetServisi::SatirCevabi>([&](auto devam) {
+        sepet.stoktanEkle(nullptr, kalem, {3, kalem.fiyat, 0}, devam);
+    });
+    ASSERT_TRUE(ekle.tamam()) << ekle.hata->mesaj.toStdString();
+    ASSERT_TRUE(ekle.deger->alindi) << ekle.deger->red.toStdString();
+    ASSERT_TRUE(ekle.deger->sepet);
+    expectAll(*ekle.deger->sepet, service::BasketLine::kColumns);
+    ASSERT_EQ(ekle.deger->sepet->rowCount(), 1);
+    const service::BasketLine satir = service::BasketLine::oku(*ekle.deger->sepet, 0);
+    EXPECT_EQ(satir.stokno, kalem.stokno);
+    EXPECT_EQ(satir.miktar, 3);
+    EXPECT_EQ(satir.barkod, kalem.barkod);
+    EXPECT_EQ(service::BasketLine::stokSatiri(*ekle.deger->sepet, kalem.stokno), 0);
+    EXPECT_EQ(service::BasketLine::stokSatiri(*ekle.deger->sepet, kalem.stokno + 100000), -1);
+}
+
+// A column a record reads that the table lacks (a misspelt or a dropped one) is an error that
+// names it; the same table with the column reads its value.
+TEST(RecordColumns, AMissingColumnIsAnErrorNotAZero) {
+    const struct {
+        const char* json;
+        const char* error;  // empty: reads
+    } cases[] = {
+        {R"({"columns":[{"name":"SIRANO","type":"int32"},{"name":"STOKNO","type":"int32"},
+            {"name":"BARKOD","type":"text"},{"name":"STOKADI","type":"text"},
+            {"name":"MIKTAR","type":"double"},{"name":"BIRIMFIYAT","type":"double"},
+            {"name":"INDIRIMORANI1","type":"double"},{"name":"NETBIRIMFIYAT","type":"double"},
+            {"name":"KDV","type":"double"},{"name":"SEC","type":"int32"}],
+            "rows":[[7,1234,"B1","Balata",2,100.5,10,90.45,20,1]]})",
+         ""},
+        {R"({"columns":[{"name":"SIRANO","type":"int32"},{"name":"STOK_NO","type":"int32"},
+            {"name":"BARKOD","type":"text"},{"name":"STOKADI","type":"text"},
+            {"name":"MIKTAR","type":"double"},{"name":"BIRIMFIYAT","type":"double"},
+            {"name":"INDIRIMORANI1","type":"double"},{"name":"NETBIRIMFIYAT","type":"double"},
+            {"name":"KDV","type":"double"},{"name":"SEC","type":"int32"}],
+            "rows":[[7,1234,"B1","Balata",2,100.5,10,90.45,20,1]]})",
+         "Sunucunun cevabı okunamadı: sepet satırı için STOKNO sütunu yok"},
+        {R"({"columns":[{"name":"SIRANO","type":"int32"},{"name":"STOKNO","type":"int32"},
+            {"name":"BARKOD","type":"text"},{"name":"STOKADI","type":"text"},
+            {"name":"MIKTAR","type":"double"},{"name":"BIRIMFIYAT","type":"double"},
+            {"name":"INDIRIMORANI1","type":"double"},{"name":"NETBIRIMFIYAT","type":"double"},
+            {"name":"KDV","type":"double"}],
+            "rows":[[7,1234,"B1","Balata",2,100.5,10,90.45,20]]})",
+         "Sunucunun cevabı okunamadı: sepet satırı için SEC sütunu yok"},
+    };
+    for (const auto& c : cases) {
+        platform::MemTable t;
+        std::string json = c.json;
+        remote::decodeTable(json, t);
+        if (!*c.error) {
+            const service::BasketLine s = service::BasketLine::oku(t, 0);
+            EXPECT_EQ(s.sirano, 7);
+            EXPECT_EQ(s.stokno, 1234);
+            EXPECT_EQ(s.stokAdi, QStringLiteral("Balata"));
+            EXPECT_EQ(s.miktar, 2);
+            EXPECT_EQ(s.birimFiyat, 100.5);
+            EXPECT_EQ(s.indirim, 10);
+            EXPECT_EQ(s.netBirimFiyat, 90.45);
+            EXPECT_TRUE(s.secili);
+            continue;
+        }
+        try {
+            service::BasketLine::oku(t, 0);
+            ADD_FAILURE() << "read without " << c.error;
+        } catch (const service::KolonEksik& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        }
+        EXPECT_THROW(service::kolonlariDenetle(t, u"sepet satırı", service::BasketLine::kColumns),
+                     service::KolonEksik);
+    }
+}
+
+// A search the server refuses says why in the server's words, as a refusal, not as a lost
+// connection.
+TEST_F(Records, ARefusedSearchKeepsTheServersWords) {
+    service::KatalogServisi katalog(ana, giris);
+    auto ara = wait<service::KatalogServisi::Tablo>(
+        [&](auto devam) { katalog.ara(nullptr, QString(101, QLatin1Char('A')), devam); });
+    ASSERT_FALSE(ara.tamam());
+    EXPECT_EQ(ara.hata->tur, service::ServisHatasi::Tur::Reddedildi);
+    EXPECT_EQ(ara.hata->durum, 400);
+    EXPECT_EQ(ara.hata->mesaj,
+              QStringLiteral("Arama metni en çok 100 karakter olabilir, 101 karakter geldi"));
+}
+
+// Work that would wait on the network is an error on the UI thread: a debug build stops
+// there; on a worker it runs.
+TEST_F(Records, BlockingWorkOnTheUiThreadFailsLoudly) {
+    std::vector<std::string> seen;
+    const auto old =
+        platform::setUiBlockingHandler([&](const char* what) { seen.push_back(what); });
+    remote::ServerConnection& kept = ana.ref().onThisThread();
+    EXPECT_FALSE(service::CagriYurutucu::baglan(kept).has_value());
+    EXPECT_EQ(seen, (std::vector<std::string>{"a remote call on a kept connection",
+                                              "connecting to the server with retries"}));
+    seen.clear();
+    bool done = false;
+    platform::runInBackground(
+        nullptr, [&] { service::CagriYurutucu::baglan(ana.ref().onThisThread()); },
+        [&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    EXPECT_TRUE(seen.empty());
+    platform::setUiBlockingHandler(old);
+    EXPECT_DEATH(platform::failOnUiBlocking("a test"), "blocking work on the UI thread: a test");
+}
