@@ -75,7 +75,7 @@ bool isContentCommand(const std::string& command) {
     return command == "add-document" || command == "remove-document" || command == "list-content";
 }
 
-int runContentCommand(Storage& storage, const std::string& command,
+int runContentCommand(ContentStorage& storage, const std::string& command,
                       const std::map<std::string, std::string>& options,
                       const std::vector<std::string>& positional, std::ostream& out) {
     const auto option = [&](const char* name) {

@@ -9,14 +9,14 @@
 
 namespace kv::server {
 
-class Storage;
+class ContentStorage;
 
 bool isContentCommand(const std::string& command);
 
 // Runs one of them: 0 when done, 2 when the options do not fit the command (the caller shows
 // the usage). A refusal (a file that cannot be read, a picture that is not a JPEG, a bad file
 // name, a number that names nothing) is thrown with its reason in Turkish; nothing changed.
-int runContentCommand(Storage& storage, const std::string& command,
+int runContentCommand(ContentStorage& storage, const std::string& command,
                       const std::map<std::string, std::string>& options,
                       const std::vector<std::string>& positional, std::ostream& out);
 

@@ -186,7 +186,7 @@ SendOutcome SmtpRelay::send(const QByteArray& message, const std::atomic<bool>& 
     return {permanent ? SendOutcome::Kind::Permanent : SendOutcome::Kind::Transient, why};
 }
 
-MailDelivery::MailDelivery(Storage& storage, SmtpSettings settings, RetryPolicy retry)
+MailDelivery::MailDelivery(MailStorage& storage, SmtpSettings settings, RetryPolicy retry)
     : storage_(storage), relay_(std::move(settings)), retry_(retry) {}
 
 MailDelivery::~MailDelivery() {

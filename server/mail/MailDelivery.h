@@ -73,7 +73,7 @@ class SmtpRelay {
 
 class MailDelivery {
   public:
-    MailDelivery(Storage& storage, SmtpSettings settings, RetryPolicy retry);
+    MailDelivery(MailStorage& storage, SmtpSettings settings, RetryPolicy retry);
     ~MailDelivery();
     MailDelivery(const MailDelivery&) = delete;
     MailDelivery& operator=(const MailDelivery&) = delete;
@@ -91,7 +91,7 @@ class MailDelivery {
     // Waits until `until` (wall clock, ms since the epoch), a wake-up or the stop.
     void waitUntil(std::optional<qint64> until);
 
-    Storage& storage_;
+    MailStorage& storage_;
     SmtpRelay relay_;
     RetryPolicy retry_;
     std::thread thread_;

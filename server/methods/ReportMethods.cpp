@@ -156,7 +156,7 @@ void summaryMovements(ReportPdf& pdf, const CustomerSummary& s) {
 
 }  // namespace
 
-QByteArray customerSummaryPdf(Storage& storage, int carino, QDate tarih) {
+QByteArray customerSummaryPdf(DeskStorage& storage, int carino, QDate tarih) {
     const std::optional<CustomerSummary> s = storage.customerSummary(carino, tarih);
     if (!s)
         throw MethodError(QStringLiteral("%1 numaralı cari hesap yok").arg(carino));
@@ -172,7 +172,7 @@ QByteArray customerSummaryPdf(Storage& storage, int carino, QDate tarih) {
     return pdf.render();
 }
 
-QByteArray receivablesPdf(Storage& storage, int saticino, QDate tarih) {
+QByteArray receivablesPdf(DeskStorage& storage, int saticino, QDate tarih) {
     const std::vector<ReceivableRow> list = storage.receivables(saticino, tarih);
     ReportPdf pdf(storage.distributorName(), QStringLiteral("Cari Toplu Alacak Vadeleri"),
                   QStringLiteral("Tarih: %1").arg(dateText(tarih)),
@@ -202,7 +202,7 @@ QByteArray receivablesPdf(Storage& storage, int saticino, QDate tarih) {
     return pdf.render();
 }
 
-QByteArray salesTablePdf(Storage& storage, int saticino, QDate ilk, QDate son) {
+QByteArray salesTablePdf(DeskStorage& storage, int saticino, QDate ilk, QDate son) {
     const std::vector<SalesRow> list = storage.salesByCustomer(saticino, ilk, son);
     ReportPdf pdf(storage.distributorName(), QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)"),
                   QStringLiteral("Tarih: %1 - %2").arg(dateText(ilk), dateText(son)),

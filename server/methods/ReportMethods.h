@@ -8,17 +8,17 @@
 namespace kv::server {
 
 class Dispatcher;
-class Storage;
+class DeskStorage;
 
 // Report 6 for an account: the account card, its balance on the day, its open order lines
 // and its last movements. Throws MethodError for an account that does not exist.
-QByteArray customerSummaryPdf(Storage& storage, int carino, QDate tarih);
+QByteArray customerSummaryPdf(DeskStorage& storage, int carino, QDate tarih);
 // Report 6 without an account: the representative's customers' balances on the day by due
 // date, with a grand total.
-QByteArray receivablesPdf(Storage& storage, int saticino, QDate tarih);
+QByteArray receivablesPdf(DeskStorage& storage, int saticino, QDate tarih);
 // Report 7: the representative's customers' sales, returns, collections and payments in the
 // range, with totals.
-QByteArray salesTablePdf(Storage& storage, int saticino, QDate ilk, QDate son);
+QByteArray salesTablePdf(DeskStorage& storage, int saticino, QDate ilk, QDate son);
 
 void registerReportMethods(Dispatcher& d);
 

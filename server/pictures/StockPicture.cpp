@@ -97,7 +97,7 @@ Picture drawStockPicture(qint64 stokno, const QString& group) {
     return out;
 }
 
-std::optional<Picture> stockPicture(Storage& storage, qint64 stokno) {
+std::optional<Picture> stockPicture(CatalogueStorage& storage, qint64 stokno) {
     const std::optional<QString> group = storage.pictureGroup(stokno);
     if (!group)
         return std::nullopt;

@@ -14,13 +14,13 @@ struct Picture {
     QByteArray contentType;
 };
 
-class Storage;
+class CatalogueStorage;
 
 Picture drawStockPicture(qint64 stokno, const QString& group);
 
 // The picture of an item that has one, as the web host serves it; nullopt for an item without
 // a picture or no such item.
-std::optional<Picture> stockPicture(Storage& storage, qint64 stokno);
+std::optional<Picture> stockPicture(CatalogueStorage& storage, qint64 stokno);
 
 // The picture made smaller to fit within width × height, its proportions kept, as a JPEG; a
 // picture that already fits is returned as it is. Empty bytes when they are no picture.

@@ -1,5 +1,5 @@
-// What the server keeps, behind one interface: the methods ask for plain values, rows and
-// structs; a storage (SQLite now, SqliteStorage.h; a database server can take its place)
+// What the server keeps, behind one interface per concern: the methods ask for plain values, rows
+// and structs; a storage (SQLite now, SqliteStorage.h; a database server can take its place)
 // answers them. Nothing here names a database or the wire's JSON: tables are handed over
 // row by row to a TableSink (Tables.h), and the method layer writes the answer.
 #pragma once
@@ -321,57 +321,10 @@ struct SessionEvent {
     std::string adres;  // the caller's address as the server sees it
 };
 
-class Storage {
+// The stock catalogue, priced for an account.
+class CatalogueStorage {
   public:
-    virtual ~Storage() = default;
-
-    virtual int expectedClientVersion() = 0;
-    virtual void setExpectedClientVersion(int version) = 0;
-
-    // The dollar and euro rates in TL that the distributor publishes; nullopt until set.
-    struct ExchangeRates {
-        double usd = 1.0;
-        double eur = 1.0;
-    };
-    virtual std::optional<ExchangeRates> exchangeRates() = 0;
-    virtual void setExchangeRates(ExchangeRates rates) = 0;
-    // Content the distributor publishes (KayanYaziGetir, BannerResimVer): the news line (HTML
-    // allowed; empty for none) and the banner picture (GIF bytes; empty for none).
-    virtual QString newsLine() = 0;
-    virtual void setNewsLine(const QString& text) = 0;
-    virtual QByteArray bannerPicture() = 0;
-    virtual void setBannerPicture(const QByteArray& gif) = 0;
-
-    // Announcements and opening adverts (ContentStore.h), in their order; the pictures only
-    // when asked for (a count reads the same list without them). The screen at a position
-    // counted from 0, nullopt past the end. Publishing checks the picture (a whole JPEG of at
-    // most kMaxScreenPictureBytes), the title and the search term, and places the screen at
-    // `position` (1 the first; 0 after the last); both are Refused with the reason, nothing
-    // changed. `zaman` is the time of publishing.
-    virtual std::vector<OpeningScreen> openingScreens(ScreenKind kind, bool withPictures) = 0;
-    virtual std::optional<OpeningScreen> openingScreenAt(ScreenKind kind, int index) = 0;
-    virtual int publishScreen(ScreenKind kind, const OpeningScreen& screen, int position,
-                              const QDateTime& zaman) = 0;
-    virtual void withdrawScreen(ScreenKind kind, int sirano) = 0;
-    // Documents (ContentStore.h), kept as files in a folder beside the database: the list in
-    // publishing order; one document with its bytes (nullopt when there is none); publishing (the
-    // description and file name checked, at most kMaxDocumentBytes) returns the new number;
-    // withdrawing deletes the file too and returns false when only the file could not be deleted.
-    virtual std::vector<PublishedDocument> documents() = 0;
-    virtual std::optional<DocumentFile> document(int sirano) = 0;
-    virtual int publishDocument(const PublishedDocument& info, const QByteArray& bytes,
-                                const QDateTime& zaman) = 0;
-    virtual bool withdrawDocument(int sirano) = 0;
-
-    // The user, account and representative of a workstation; nullopt when it is unknown.
-    virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;
-    virtual void logSession(const SessionEvent& event) = 0;
-    // The user by number; nullopt when there is none.
-    virtual std::optional<SessionUser> sessionUser(int sirano) = 0;
-    // The representative of an account (0 when it has none); nullopt when there is no such
-    // account.
-    virtual std::optional<int> accountRepresentative(int carino) = 0;
-    virtual qint64 storeMail(const MailRow& mail) = 0;
+    virtual ~CatalogueStorage() = default;
 
     // Stock lists (StockStore.h), handed to the sink; each returns its row count.
     virtual int stockSearch(const QString& text, int carino, TableSink& out) = 0;
@@ -384,6 +337,14 @@ class Storage {
     virtual int departments(TableSink& out) = 0;
     // The group of an item that has a picture (RESIM 1); nothing otherwise.
     virtual std::optional<QString> pictureGroup(qint64 stokno) = 0;
+};
+
+// Baskets, shipping choices, orders with their lines and balances, and their administration.
+// Each write is one use case in one transaction (a basket line priced and stored; an order
+// placed from the selected lines).
+class BasketOrderStorage {
+  public:
+    virtual ~BasketOrderStorage() = default;
 
     // Baskets, shipping choices and orders (BasketStore.h).
     virtual int basket(int carino, TableSink& out) = 0;
@@ -423,7 +384,6 @@ class Storage {
     // Invoices what of the order went out and is not invoiced yet (administration); returns the
     // new invoice's document number. Refused when there is nothing to invoice.
     virtual QString invoiceOrder(std::int64_t siparisno) = 0;
-
     // Orders already sent (OrderStore.h). The account's orders, newest first, the seller's
     // note only when asked for; one order's lines, none unless it is the account's; the
     // account of an order and its footer, nullopt when there is no such order.
@@ -431,6 +391,13 @@ class Storage {
     virtual std::optional<int> orderAccount(int siparisno) = 0;
     virtual int orderDetailLines(int carino, int siparisno, TableSink& out) = 0;
     virtual std::optional<OrderFooter> orderFooter(int siparisno) = 0;
+};
+
+// The account ledger: statements, invoices and collections.
+class LedgerStorage {
+  public:
+    virtual ~LedgerStorage() = default;
+
     // The account ledger (LedgerStore.h): each reads the named account's rows only, so a
     // document of another account reads as an empty table.
     virtual int accountStatement(int carino, TableSink& out) = 0;
@@ -445,6 +412,12 @@ class Storage {
     // The account of a ledger movement (an invoice, return, collection or payment); nullopt
     // when there is none with that number.
     virtual std::optional<int> movementOwner(int idnosu) = 0;
+};
+
+// The representatives' customer desk and the report data.
+class DeskStorage {
+  public:
+    virtual ~DeskStorage() = default;
 
     // The representatives' customer desk (CustomerStore.h): the scope's customers that pass
     // the filter, in the columns of customerColumns(), by name in Turkish order; the number of
@@ -469,7 +442,64 @@ class Storage {
     virtual int receivedOrders(const CustomerScope& scope, QDate ilk, QDate son,
                                TableSink& out) = 0;
     virtual int bestSellers(const CustomerScope& scope, QDate ilk, QDate son, TableSink& out) = 0;
+};
 
+// What the distributor publishes: the client version it expects, the day's rates, the news
+// line and the banner, announcements and opening adverts, documents.
+class ContentStorage {
+  public:
+    virtual ~ContentStorage() = default;
+
+    virtual int expectedClientVersion() = 0;
+    virtual void setExpectedClientVersion(int version) = 0;
+    // The dollar and euro rates in TL that the distributor publishes; nullopt until set.
+    struct ExchangeRates {
+        double usd = 1.0;
+        double eur = 1.0;
+    };
+    virtual std::optional<ExchangeRates> exchangeRates() = 0;
+    virtual void setExchangeRates(ExchangeRates rates) = 0;
+    // Content the distributor publishes (KayanYaziGetir, BannerResimVer): the news line (HTML
+    // allowed; empty for none) and the banner picture (GIF bytes; empty for none).
+    virtual QString newsLine() = 0;
+    virtual void setNewsLine(const QString& text) = 0;
+    virtual QByteArray bannerPicture() = 0;
+    virtual void setBannerPicture(const QByteArray& gif) = 0;
+    // Announcements and opening adverts (ContentStore.h), in their order; the pictures only
+    // when asked for (a count reads the same list without them). The screen at a position
+    // counted from 0, nullopt past the end. Publishing checks the picture (a whole JPEG of at
+    // most kMaxScreenPictureBytes), the title and the search term, and places the screen at
+    // `position` (1 the first; 0 after the last); both are Refused with the reason, nothing
+    // changed. `zaman` is the time of publishing.
+    virtual std::vector<OpeningScreen> openingScreens(ScreenKind kind, bool withPictures) = 0;
+    virtual std::optional<OpeningScreen> openingScreenAt(ScreenKind kind, int index) = 0;
+    virtual int publishScreen(ScreenKind kind, const OpeningScreen& screen, int position,
+                              const QDateTime& zaman) = 0;
+    virtual void withdrawScreen(ScreenKind kind, int sirano) = 0;
+    // Documents (ContentStore.h), kept as files in a folder beside the database: the list in
+    // publishing order; one document with its bytes (nullopt when there is none); publishing (the
+    // description and file name checked, at most kMaxDocumentBytes) returns the new number;
+    // withdrawing deletes the file too and returns false when only the file could not be deleted.
+    virtual std::vector<PublishedDocument> documents() = 0;
+    virtual std::optional<DocumentFile> document(int sirano) = 0;
+    virtual int publishDocument(const PublishedDocument& info, const QByteArray& bytes,
+                                const QDateTime& zaman) = 0;
+    virtual bool withdrawDocument(int sirano) = 0;
+};
+
+// Users, workstations and what the sessions log; their administration.
+class UserStorage {
+  public:
+    virtual ~UserStorage() = default;
+
+    // The user, account and representative of a workstation; nullopt when it is unknown.
+    virtual std::optional<WorkstationAccount> workstationAccount(const QString& kimlik) = 0;
+    virtual void logSession(const SessionEvent& event) = 0;
+    // The user by number; nullopt when there is none.
+    virtual std::optional<SessionUser> sessionUser(int sirano) = 0;
+    // The representative of an account (0 when it has none); nullopt when there is no such
+    // account.
+    virtual std::optional<int> accountRepresentative(int carino) = 0;
     // Administration; a user or workstation that does not exist is a Refused error.
     virtual std::vector<UserRow> users() = 0;
     virtual void registerWorkstation(const QString& kimlik, const QString& kullanici) = 0;
@@ -478,12 +508,19 @@ class Storage {
     virtual void setPassword(const QString& kullanici, const QString& hash) = 0;
     // Makes the user (kind 1 or 2) the representative with this number; 0 for none.
     virtual void setRepresentative(const QString& kullanici, int saticino) = 0;
+};
+
+// The mail outbox and its delivery.
+class MailStorage {
+  public:
+    virtual ~MailStorage() = default;
+
+    virtual qint64 storeMail(const MailRow& mail) = 0;
     virtual std::vector<MailRow> outbox() = 0;
     // Puts a mail given up (Failed) back into the queue with its attempts counted anew; id 0
     // takes every failed mail. Returns how many; a number that names no failed mail is a
     // Refused error.
     virtual int requeueMails(qint64 id) = 0;
-
     // Mail delivery (MailStore.h). The relay the server was last started with, for the outbox
     // listing (empty: none, mails stay queued).
     virtual void setMailRelay(const QString& relay) = 0;
@@ -499,6 +536,19 @@ class Storage {
     // A failed attempt: queued again for `nextAttemptMs`, or given up (Failed) without one.
     virtual void markMailFailed(qint64 id, const QString& error,
                                 std::optional<qint64> nextAttemptMs) = 0;
+};
+
+// The whole storage: every concern above, which one implementation (SqliteStorage) answers.
+// A part of the server that needs one concern takes that interface.
+class Storage : public CatalogueStorage,
+                public BasketOrderStorage,
+                public LedgerStorage,
+                public DeskStorage,
+                public ContentStorage,
+                public UserStorage,
+                public MailStorage {
+  public:
+    ~Storage() override = default;
 };
 
 }  // namespace kv::server
