@@ -57,7 +57,7 @@ const ScreenCommand kScreenCommands[] = {
     {"add-advert", "remove-advert", ScreenKind::Advert, "Açılış reklamı"},
 };
 
-void listScreens(Storage& storage, ScreenKind kind, const char* tur, std::ostream& out) {
+void listScreens(ContentStorage& storage, ScreenKind kind, const char* tur, std::ostream& out) {
     int sira = 0;
     for (const OpeningScreen& s : storage.openingScreens(kind, true)) {
         out << tur << '\t' << ++sira << '\t' << '#' << s.sirano << '\t' << s.baslik.toStdString()
