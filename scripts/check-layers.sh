@@ -39,13 +39,6 @@ server/admin          platform remote money core storage sessions reports pictur
 # Windows that still call the wire themselves until their subsystem has its service: each may
 # include remote as well. The list only shrinks.
 remote_pending='
-src/account/CariEkstre.cpp src/account/CariEkstre.h src/account/DipYaz.h
-src/account/OncekiSiparisler.cpp src/account/OncekiSiparisler.h
-src/account/Tayrinti_fatura.cpp src/account/Tayrinti_fatura.h
-src/account/Tayrinti_siparis.cpp src/account/Tayrinti_siparis.h
-src/account/Tayrinti_tahsilat.cpp src/account/Tayrinti_tahsilat.h
-src/account/Tbakiyesiparisler.cpp src/account/Tbakiyesiparisler.h
-src/account/Ttumsiparisler.cpp src/account/Ttumsiparisler.h
 src/app/AcilisAdimlari.cpp src/app/AcilisAdimlari.h src/app/MasaAcici.h
 src/app/TForm1.cpp src/app/TForm1.h src/app/Tgirisform.cpp src/app/Tgirisform.h
 src/basket/Sepet.cpp src/basket/Sepet.h src/basket/TeslimKargo.cpp src/basket/TeslimKargo.h

@@ -11,12 +11,11 @@
 #include "account/EkstreHesabi.h"
 #include "account/Tayrinti_fatura.h"
 #include "account/Tayrinti_tahsilat.h"
-#include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/Fonts.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -47,6 +46,8 @@ CariEkstre::CariEkstre(Baglam baglam, QWidget* parent) : QWidget(parent), b_(std
     cxGridDBTableView4->setSkin(platform::GridSkin::VS2010);
     cxGridDBTableView4->setFilterButtonsEnabled(true);
     kolonlariKur();
+    yukleme_ = std::make_unique<common::SekmeYuklemesi>(b_.bekleResmi, cxGridDBTableView4,
+                                                        cxGridDBTableView4->gridModel());
     cxGridDBTableView4->setFooterVisible(true);
     cxGridDBTableView4->viewport()->installEventFilter(this);
 
@@ -132,42 +133,80 @@ void CariEkstre::resizeEvent(QResizeEvent* e) {
     grafik->setFixedHeight(qBound(kGrafikEnAz, height() - grid, kGrafikEnFazla));
 }
 
+void CariEkstre::hataGoster(const service::ServisHatasi& h) {
+    common::MesajKutusu(service::HesapServisi::mesaj(h), common::MesajTuru::Hata, QMessageBox::Ok,
+                        2);
+}
+
 void CariEkstre::Yukle() {
-    common::ArkaPlanYukleme y;
-    y.pencere = this;
-    y.bekleResmi = b_.bekleResmi;
-    y.grid = cxGridDBTableView4;
-    y.model = cxGridDBTableView4->gridModel();
-    y.korumali = true;  // any failure shows the connection message
-    y.tablo = &EKSTRE;
-    y.yuklemeNo = &yuklemeSayisi_;
-    const qint32 carino = b_.sbilgi->CARINO();
-    common::arkaPlandaYukle(
-        y, *b_.bagc,
-        [carino](remote::ServerConnection& klon, platform::MemTable& sonuc) {
-            remote::TServerMethods1Client proxy(&klon);
-            EkstreHesapla(proxy.CariEkstreVer(carino), sonuc);
-            common::ParaBicimi(sonuc);
-        },
-        [this](bool) {
-            KolonBoyutla();
-            grafik->Ciz(*cxGridDBTableView4, EKSTRE);
-            emit yuklendi();
-        });
+    using Tablo = service::HesapServisi::Tablo;
+    const int no = yukleme_->basla();
+    b_.hesap->ekstre(this, [this, no](service::Sonuc<Tablo> sonuc) {
+        if (!yukleme_->sonMu(no))
+            return;  // overtaken: the latest load finishes the tab
+        std::optional<service::ServisHatasi> hata = sonuc.hata;
+        if (sonuc.tamam()) {
+            try {
+                platform::MemTable hesaplanan;
+                EkstreHesapla(**sonuc.deger, hesaplanan);
+                common::ParaBicimi(hesaplanan);
+                EKSTRE.swapContents(hesaplanan);
+            } catch (...) {
+                hata = service::ServisHatasi::cagriHatasi(std::current_exception());
+            }
+        }
+        yukleme_->bitir();
+        KolonBoyutla();
+        grafik->Ciz(*cxGridDBTableView4, EKSTRE);
+        emit yuklendi();
+        if (hata)
+            hataGoster(*hata);
+    });
 }
 
 void CariEkstre::H1Click() {
     const int satir = cxGridDBTableView4->currentTableRow();
-    if (satir < 0 || !EKSTRE.isActive())
+    if (satir < 0 || !EKSTRE.isActive() || yukleme_->suruyor())
         return;
-    const QString tur = common::AlanYazi(EKSTRE, satir, u"TURADI");
-    const int idno = int(common::AlanSayi(EKSTRE, satir, u"IDNO"));
-    switch (HareketTuru(tur)) {
+    const service::StatementRow hareket = service::StatementRow::oku(EKSTRE, satir);
+    const HareketTurleri tur = HareketTuru(hareket.turAdi);
+    if (tur == HareketTurleri::Yok)
+        return;
+    const int no = yukleme_->basla();
+    switch (tur) {
         case HareketTurleri::Fatura:
-            Tayrinti_fatura::Ac(window(), *b_.bagc, *b_.sbilgi, idno);
+            b_.hesap->fatura(this, hareket.idno,
+                             [this, no](service::Sonuc<service::HesapServisi::Fatura> sonuc) {
+                                 if (!yukleme_->sonMu(no))
+                                     return;
+                                 yukleme_->bitir();
+                                 if (sonuc.hata)
+                                     return hataGoster(*sonuc.hata);
+                                 if (!sonuc.deger->toplam) {
+                                     common::MesajKutusu(QStringLiteral("Bu evrak bulunamadı."),
+                                                         common::MesajTuru::Uyari, QMessageBox::Ok,
+                                                         2);
+                                     return;
+                                 }
+                                 Tayrinti_fatura pencere(window());
+                                 pencere.Goster(*sonuc.deger->satirlar, *sonuc.deger->toplam);
+                                 pencere.EnIyile();
+                                 pencere.exec();
+                             });
             break;
         case HareketTurleri::Tahsilat:
-            Tayrinti_tahsilat::Ac(window(), *b_.bagc, idno);
+            b_.hesap->tahsilat(this, hareket.idno,
+                               [this, no](service::Sonuc<service::HesapServisi::Tablo> sonuc) {
+                                   if (!yukleme_->sonMu(no))
+                                       return;
+                                   yukleme_->bitir();
+                                   if (sonuc.hata)
+                                       return hataGoster(*sonuc.hata);
+                                   Tayrinti_tahsilat pencere(window());
+                                   pencere.Goster(**sonuc.deger);
+                                   pencere.EnIyile();
+                                   pencere.exec();
+                               });
             break;
         case HareketTurleri::Yok:
             break;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
+
+#include "common/SekmeYuklemesi.h"
 
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/HesapServisi.h"
 
 class QAction;
 class QLabel;
@@ -24,8 +26,7 @@ class CariEkstre : public QWidget {
   public:
     struct Baglam {
         QLabel* bekleResmi = nullptr;  // gifekstre
-        remote::ServerConnection* bagc = nullptr;
-        const remote::TSonucBilgisi* sbilgi = nullptr;
+        const service::HesapServisi* hesap = nullptr;
     };
 
     explicit CariEkstre(Baglam baglam, QWidget* parent = nullptr);
@@ -33,8 +34,9 @@ class CariEkstre : public QWidget {
     // The tab has been shown: the statement is fetched in the background and its balance
     // computed (sccariekstreShow).
     void Yukle();
-    // "Hareket İncele": the focused movement's document, in the invoice or collection window;
-    // nothing for a movement without one or on an empty grid.
+    // "Hareket İncele": the focused movement's document, read in the background with the
+    // tab's wait image and the grid off, then in the invoice or collection window; nothing
+    // for a movement without one or on an empty grid.
     void H1Click();
     // Widths by the design widths' weights over the grid's width.
     void KolonBoyutla();
@@ -56,8 +58,10 @@ class CariEkstre : public QWidget {
   private:
     void kolonlariKur();
 
+    void hataGoster(const service::ServisHatasi& h);
+
     Baglam b_;
-    int yuklemeSayisi_ = 0;
+    std::unique_ptr<common::SekmeYuklemesi> yukleme_;
 };
 
 }  // namespace kv::account

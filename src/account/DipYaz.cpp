@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "common/ToplamPaneli.h"
-#include "platform/MemTable.h"
 #include "platform/NumberFormat.h"
 
 namespace kv::account {
@@ -76,23 +75,18 @@ SiparisBilgileri SiparisBilgileriKur(QWidget* parent, QBoxLayout* satir) {
     return e;
 }
 
-void SaticiNotunuAyikla(remote::TSiparisDipAyrinti& asagi, int musteriTipi) {
-    if (musteriTipi == 0 || musteriTipi == 3 || musteriTipi == 4)
-        asagi.setSaticiNotu(QString());
-}
-
-void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& etiketler) {
-    etiketler._sipdurun->setText(asagi.Durumu());
-    etiketler._teslimcinsi->setText(asagi.TeslimCinsi());
-    etiketler._kargocinsi->setText(asagi.KargoCinsi());
-    etiketler._kargo->setText(asagi.Kargo());
-    etiketler._veren->setText(asagi.Veren());
-    etiketler._sizin->setPlainText(asagi.SizinMesaj());
-    etiketler._bizim->setPlainText(asagi.BizimMesaj());
-    if (!asagi.SaticiNotu().trimmed().isEmpty()) {
+void DipYaz(const service::OrderFooter& asagi, const SiparisBilgileri& etiketler) {
+    etiketler._sipdurun->setText(asagi.durumu);
+    etiketler._teslimcinsi->setText(asagi.teslimCinsi);
+    etiketler._kargocinsi->setText(asagi.kargoCinsi);
+    etiketler._kargo->setText(asagi.kargo);
+    etiketler._veren->setText(asagi.veren);
+    etiketler._sizin->setPlainText(asagi.sizinMesaj);
+    etiketler._bizim->setPlainText(asagi.bizimMesaj);
+    if (!asagi.saticiNotu.trimmed().isEmpty()) {
         etiketler._bizim->appendPlainText(QStringLiteral("----------------------"));
         etiketler._bizim->appendPlainText(QStringLiteral("Satıcı Notu:"));
-        etiketler._bizim->appendPlainText(asagi.SaticiNotu());
+        etiketler._bizim->appendPlainText(asagi.saticiNotu);
     }
 }
 
@@ -130,9 +124,9 @@ SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent, const QString& tutarBaslig
     return p;
 }
 
-void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e,
-              common::ToplamKaynagi kaynak) {
-    common::ToplamlariYaz(common::SatirToplamlari(satirlar, kaynak), e, u"#,###,##00.00");
+void TutarYaz(const std::vector<service::OrderLine>& satirlar, const TutarEtiketleri& e,
+              service::OrderLine::Toplam neyi) {
+    common::ToplamlariYaz(service::OrderLine::topla(satirlar, neyi), e, u"#,###,##00.00");
 }
 
 void DipPencereBoyutla(QWidget* pencere) {

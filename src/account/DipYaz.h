@@ -5,12 +5,10 @@
 // routines.
 #pragma once
 
-#include "common/ToplamPaneli.h"
-#include "remote/baglantiu.h"
+#include <vector>
 
-namespace kv::platform {
-class MemTable;
-}
+#include "common/ToplamPaneli.h"
+#include "service/HesapKayitlari.h"
 
 class QBoxLayout;
 class QLabel;
@@ -34,13 +32,9 @@ struct SiparisBilgileri {
 // right, their widgets owned by `parent`. The memos are read-only.
 SiparisBilgileri SiparisBilgileriKur(QWidget* parent, QBoxLayout* satir);
 
-// Only representatives (user kinds 1 and 2, and any kind not known to be a dealer) see the
-// seller's note: for dealers (0, 3, 4) it is blanked.
-void SaticiNotunuAyikla(remote::TSiparisDipAyrinti& asagi, int musteriTipi);
-
 // Fills the labels and memos from the footer record. A seller note that is not blank is added
 // to the "Siparişi Alanın Notu:" memo under a rule and the title "Satıcı Notu:".
-void DipYaz(const remote::TSiparisDipAyrinti& asagi, const SiparisBilgileri& etiketler);
+void DipYaz(const service::OrderFooter& asagi, const SiparisBilgileri& etiketler);
 
 using TutarEtiketleri = common::ToplamEtiketleri;
 
@@ -61,11 +55,11 @@ struct SiparisAltPaneli {
 SiparisAltPaneli SiparisAltPaneliKur(QWidget* parent,
                                      const QString& tutarBasligi = QStringLiteral("Tutar"));
 
-// The totals of the table's lines into the labels (common/ToplamPaneli): the lines' own
+// The totals of the order lines into the labels (common/ToplamPaneli): the lines' own
 // figures, or their open quantities priced by the line rule; the grand total with at least
 // two whole digits (7,08 shows as 07,08).
-void TutarYaz(const platform::MemTable& satirlar, const TutarEtiketleri& e,
-              common::ToplamKaynagi kaynak = common::ToplamKaynagi::Satirlar);
+void TutarYaz(const std::vector<service::OrderLine>& satirlar, const TutarEtiketleri& e,
+              service::OrderLine::Toplam neyi = service::OrderLine::Toplam::Satirlar);
 
 // The detail windows' size: 50 pixels in from the left, the screen's width less 100 and its
 // height less 150.

@@ -1,6 +1,7 @@
 #include "account/EkstreHesabi.h"
 
 #include "money/Kurus.h"
+#include "service/HesapKayitlari.h"
 
 namespace kv::account {
 
@@ -81,14 +82,12 @@ void EkstreHesapla(const MemTable& kaynak, MemTable& hedef) {
             hedef.setDisplayFormat(c, kaynak.displayFormat(c));
     }
 
-    const int borcCol = kaynak.columnIndex(u"BORC");
-    const int alacakCol = kaynak.columnIndex(u"ALACAK");
-    const auto tutar = [&kaynak](int r, int c) {
-        return c >= 0 ? money::Kurus::tlYaDaSifir(kaynak.toDouble(r, c)) : money::Kurus();
-    };
+    using K = service::StatementRow::Kolon;
     money::Kurus bakiye;
     for (int r = 0; r < kaynak.rowCount(); ++r) {
-        bakiye += tutar(r, borcCol) - tutar(r, alacakCol);
+        const service::SatirOkuyucu satir(kaynak, r, u"ekstre hareketi");
+        bakiye += money::Kurus::tlYaDaSifir(satir.sayi(K::Borc)) -
+                  money::Kurus::tlYaDaSifir(satir.sayi(K::Alacak));
         for (int c = 0; c < hedef.columnCount(); ++c) {
             if (c == bakiyeCol) {
                 hedef.appendReal(c, bakiye.lira());

@@ -23,7 +23,8 @@ QString BakiyeHarfi(double bakiye);
 
 // The statement as the tab shows it: every column and row of `kaynak` in its order, with
 // BAKIYE the running balance (each row's BORC − ALACAK, taken to the kuruş, added up) and D
-// its letter. BAKIYE and D are added when the table lacks them. `hedef` is replaced.
+// its letter. BAKIYE and D are added when the table lacks them. `hedef` is replaced. A table
+// without BORC or ALACAK throws service::KolonEksik.
 void EkstreHesapla(const platform::MemTable& kaynak, platform::MemTable& hedef);
 
 // The footer: the debit total less the credit total, each taken to the kuruş, and its

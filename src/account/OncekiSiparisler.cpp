@@ -5,11 +5,10 @@
 #include <QVBoxLayout>
 
 #include "account/Tayrinti_siparis.h"
-#include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/widgets/Fonts.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -58,6 +57,8 @@ OncekiSiparisler::OncekiSiparisler(Baglam baglam, QWidget* parent)
     cxGridDBTableView2->setSkin(platform::GridSkin::VS2010);
     cxGridDBTableView2->setFont(platform::uiFont(13));
     kolonlariKur();
+    yukleme_ = std::make_unique<common::SekmeYuklemesi>(b_.bekleResmi, cxGridDBTableView2,
+                                                        cxGridDBTableView2->gridModel());
 
     poponceki = new QMenu(this);
     poponceki->setObjectName(QStringLiteral("poponceki"));
@@ -103,7 +104,8 @@ void OncekiSiparisler::genislikleriYaz() {
 
 void OncekiSiparisler::KullaniciTipiUygula(int tip) {
     tip_ = tip;
-    const int c = cxGridDBTableView2->gridModel()->columnOf(QStringLiteral("SATICINOTU"));
+    const int c =
+        cxGridDBTableView2->gridModel()->columnOf(service::Order::Kolon::SaticiNotu.toString());
     const bool temsilci = tip == 1 || tip == 2;
     cxGridDBTableView2->setColumnShown(c, temsilci);
     cxGridDBTableView2->setColumnOffered(c, temsilci);
@@ -112,48 +114,57 @@ void OncekiSiparisler::KullaniciTipiUygula(int tip) {
 }
 
 void OncekiSiparisler::Yukle() {
-    common::ArkaPlanYukleme y;
-    y.pencere = this;
-    y.bekleResmi = b_.bekleResmi;
-    y.grid = cxGridDBTableView2;
-    y.model = cxGridDBTableView2->gridModel();
-    y.korumali = true;  // any failure ends with the connection message
-    y.tablo = &ONCEKILER;
-    y.yuklemeNo = &yuklemeSayisi_;
-    const qint32 carino = b_.sbilgi->CARINO();
-    common::arkaPlandaYukle(
-        y, *b_.bagc,
-        [carino](remote::ServerConnection& klon, platform::MemTable& sonuc) {
-            remote::TServerMethods1Client proxy(&klon);
-            sonuc.copyFrom(proxy.OncekiSiparisler2(carino));
-            common::ParaBicimi(sonuc);
-        },
-        [this](bool) {
+    const int no = yukleme_->basla();
+    b_.hesap->oncekiSiparisler(
+        this, [this, no](service::Sonuc<service::HesapServisi::Tablo> sonuc) {
+            if (!yukleme_->sonMu(no))
+                return;  // overtaken: the latest load finishes the tab
+            if (sonuc.tamam()) {
+                ONCEKILER.swapContents(**sonuc.deger);
+                common::ParaBicimi(ONCEKILER);
+            }
+            yukleme_->bitir();
             QHeaderView* h = cxGridDBTableView2->horizontalHeader();
-            const auto genislik = [&](const char* f, int w) {
-                h->resizeSection(cxGridDBTableView2->gridModel()->columnOf(QString::fromLatin1(f)),
-                                 w);
+            const auto genislik = [&](QStringView f, int w) {
+                h->resizeSection(cxGridDBTableView2->gridModel()->columnOf(f.toString()), w);
             };
-            genislik("VERENINNOTU", 200);
-            genislik("ALANNOTU", 200);
-            KullaniciTipiUygula(b_.sbilgi->MusteriTipi());
+            genislik(service::Order::Kolon::VereninNotu, 200);
+            genislik(service::Order::Kolon::AlaninNotu, 200);
+            KullaniciTipiUygula(b_.hesap->musteriTipi());
             // Design widths, but a date or an amount wider than its column widens it.
             cxGridDBTableView2->widenToMinimums();
             emit yuklendi();
+            if (sonuc.hata) {
+                common::MesajKutusu(service::HesapServisi::mesaj(*sonuc.hata),
+                                    common::MesajTuru::Hata, QMessageBox::Ok, 2);
+            }
         });
 }
 
 void OncekiSiparisler::S1Click() {
     const int r = cxGridDBTableView2->currentTableRow();
-    if (r < 0 || !ONCEKILER.isActive())
+    if (r < 0 || !ONCEKILER.isActive() || yukleme_->suruyor())
         return;
-    const int idno = int(common::AlanSayi(ONCEKILER, r, u"IDNO"));
-    Tayrinti_siparis pencere(window());
-    if (!pencere.Yukle(*b_.bagc, *b_.sbilgi, idno))
-        return;
-    pencere.SepetHesapla();
-    emit ayrintiAcildi(&pencere);
-    pencere.exec();
+    const int idno = service::Order::oku(ONCEKILER, r).idno;
+    const int no = yukleme_->basla();
+    b_.hesap->siparisAyrintisi(
+        this, idno, [this, no](service::Sonuc<service::HesapServisi::SiparisAyrintisi> sonuc) {
+            if (!yukleme_->sonMu(no))
+                return;
+            yukleme_->bitir();
+            if (sonuc.hata) {
+                common::MesajKutusu(service::HesapServisi::mesaj(*sonuc.hata),
+                                    common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                return;
+            }
+            if (sonuc.deger->satirlar->rowCount() == 0)
+                return;
+            Tayrinti_siparis pencere(window());
+            pencere.Goster(*sonuc.deger->satirlar, sonuc.deger->dip);
+            pencere.SepetHesapla();
+            emit ayrintiAcildi(&pencere);
+            pencere.exec();
+        });
 }
 
 }  // namespace kv::account

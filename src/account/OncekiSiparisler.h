@@ -6,10 +6,10 @@
 
 #include <QWidget>
 
+#include "common/SekmeYuklemesi.h"
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/HesapServisi.h"
 
 class QAction;
 class QLabel;
@@ -24,8 +24,7 @@ class OncekiSiparisler : public QWidget {
     struct Baglam {
         QTabWidget* sekmeler = nullptr;
         QLabel* bekleResmi = nullptr;  // gifoncekiler
-        remote::ServerConnection* bagc = nullptr;
-        const remote::TSonucBilgisi* sbilgi = nullptr;
+        const service::HesapServisi* hesap = nullptr;
     };
 
     explicit OncekiSiparisler(Baglam baglam, QWidget* parent = nullptr);
@@ -35,7 +34,8 @@ class OncekiSiparisler : public QWidget {
     // The seller note column for representatives (kinds 1 and 2) only.
     void KullaniciTipiUygula(int tip);
     // "Siparişi İncele" and the double click: the order detail of the focused row, nothing
-    // without one.
+    // without one. The order is read in the background with the tab's wait image and the grid
+    // off; the window opens modally with its answer (not for an order without lines).
     void S1Click();
 
     platform::MemTable ONCEKILER;
@@ -46,6 +46,7 @@ class OncekiSiparisler : public QWidget {
     QAction* T1;
 
   signals:
+    // A load of the list has ended (with or without its result).
     void yuklendi();
     // The popup's entries to the open order balances and to all orders.
     void bakiyelerIstendi();
@@ -58,7 +59,7 @@ class OncekiSiparisler : public QWidget {
     void genislikleriYaz();
     Baglam b_;
     int tip_ = 0;
-    int yuklemeSayisi_ = 0;
+    std::unique_ptr<common::SekmeYuklemesi> yukleme_;
 };
 
 }  // namespace kv::account

@@ -9,12 +9,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "platform/NumberFormat.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -195,25 +193,11 @@ QWidget* Tayrinti_fatura::altPanel() {
     return panel;
 }
 
-bool Tayrinti_fatura::Yukle(remote::ServerConnection& bagc, const remote::TSonucBilgisi& sbilgi,
-                            int idno) {
+void Tayrinti_fatura::Goster(platform::MemTable& satirlar, const service::InvoiceTotals& toplam) {
     cxGrid2->gridModel()->detach();
-    const bool tamam = common::anaBaglantidaCagir(bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        fatura.disableControls();
-        fatura.copyFrom(proxy.FaturaGetir(sbilgi.CARINO(), idno));
-        fatura.enableControls();
-        alt.copyFrom(proxy.FaturaAltGetir(idno));
-    });
+    fatura.swapContents(satirlar);
     cxGrid2->gridModel()->attach();
-    if (!tamam)
-        return false;
-    if (!common::TabloDolu(alt)) {
-        common::MesajKutusu(QStringLiteral("Bu evrak bulunamadı."), common::MesajTuru::Uyari,
-                            QMessageBox::Ok, 2);
-        return false;
-    }
-    return true;
+    alt = toplam;
 }
 
 void Tayrinti_fatura::EnIyile() {
@@ -223,40 +207,29 @@ void Tayrinti_fatura::EnIyile() {
     cxGrid2->bestFit();
     cxGrid2->setSkin(platform::GridSkin::Whiteprint);
 
-    const auto para = [this](QStringView alan) {
-        return platform::formatFloat(u"#,###,##0.00", common::AlanSayi(alt, 0, alan));
+    const auto para = [](money::Kurus k) {
+        return platform::formatFloat(u"#,###,##0.00", k.lira());
     };
-    aratoplaml->setText(para(u"TOPLAM"));
-    indiriml->setText(para(u"TOPLAMINDIRIM"));
-    nettutarl->setText(para(u"MATRAH"));
-    geneltoplaml->setText(para(u"KDVDAHIL"));
-    vergil->setText(para(u"KDVTUTAR"));
+    aratoplaml->setText(para(alt.toplam));
+    indiriml->setText(para(alt.toplamIndirim));
+    nettutarl->setText(para(alt.matrah));
+    geneltoplaml->setText(para(alt.kdvDahil));
+    vergil->setText(para(alt.kdvTutar));
 
-    // The head from the row loading left current (the first).
-    const int satir = fatura.rowCount() > 0 ? qBound(0, fatura.recNo(), fatura.rowCount() - 1) : -1;
-    const auto yazi = [this, satir](QStringView alan) {
-        return satir < 0 ? QString() : common::AlanYazi(fatura, satir, alan);
-    };
-    _tarih->setText(yazi(u"STOKHAR_HAREKETTARIHI"));
-    _evrakcinsi->setText(yazi(u"STOKHAR_HAREKETTIPI2"));
-    _saticiadi->setText(yazi(u"SATICIADI"));
-    _evrakno->setText(yazi(u"EVRAKNO"));
-    _vadegun->setText(yazi(u"STOKHAR_VADE"));
+    // The head, which every line carries, from the first line.
+    const service::InvoiceLine bas =
+        fatura.rowCount() > 0 ? service::InvoiceLine::oku(fatura, 0) : service::InvoiceLine();
+    _tarih->setText(bas.tarih);
+    _evrakcinsi->setText(bas.evrakCinsi);
+    _saticiadi->setText(bas.saticiAdi);
+    _evrakno->setText(bas.evrakNo);
+    _vadegun->setText(bas.vade);
 
     if (const QScreen* ekran = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect r = ekran->availableGeometry();
         setGeometry(r.left() + 40, r.top() + 40, qMax(640, r.width() - 80),
                     qMax(400, r.height() - 150));
     }
-}
-
-void Tayrinti_fatura::Ac(QWidget* owner, remote::ServerConnection& bagc,
-                         const remote::TSonucBilgisi& sbilgi, int idno) {
-    Tayrinti_fatura pencere(owner);
-    if (!pencere.Yukle(bagc, sbilgi, idno))
-        return;
-    pencere.EnIyile();
-    pencere.exec();
 }
 
 }  // namespace kv::account

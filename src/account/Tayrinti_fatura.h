@@ -3,8 +3,7 @@
 #pragma once
 
 #include "account/EvrakPenceresi.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/HesapKayitlari.h"
 
 class QLabel;
 
@@ -15,19 +14,14 @@ class Tayrinti_fatura : public EvrakPenceresi {
   public:
     explicit Tayrinti_fatura(QWidget* owner);
 
-    // Opens the window for the movement's document and shows it modally; not shown when the
-    // connection cannot be opened (its message is shown) or the document has no totals.
-    static void Ac(QWidget* owner, remote::ServerConnection& bagc,
-                   const remote::TSonucBilgisi& sbilgi, int idno);
-
-    // The lines into `fatura` and the totals into `alt`, on the main connection. False when
-    // it could not be opened, the call failed or there are no totals (with a message).
-    bool Yukle(remote::ServerConnection& bagc, const remote::TSonucBilgisi& sbilgi, int idno);
+    // An invoice read through the account service: its lines (the table's contents are taken)
+    // and its totals.
+    void Goster(platform::MemTable& satirlar, const service::InvoiceTotals& toplam);
     // After loading: the columns fitted, the head and totals written, the window placed.
     void EnIyile();
 
     platform::MemTable& fatura;  // the lines: the grid's table
-    platform::MemTable alt;
+    service::InvoiceTotals alt;
     QLabel* _tarih;
     QLabel* _evrakcinsi;
     QLabel* _saticiadi;

@@ -5,12 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/CagriKaliplari.h"
 #include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
 #include "common/Tablolar.h"
 #include "platform/widgets/Fonts.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -93,33 +91,17 @@ QWidget* Tayrinti_siparis::altPanel() {
     return p.panel;
 }
 
-bool Tayrinti_siparis::Yukle(remote::ServerConnection& bagc, const remote::TSonucBilgisi& sbilgi,
-                             int idno) {
-    const qint32 carino = sbilgi.CARINO();
-    const bool satirlar = common::anaBaglantidaCagir(bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        const platform::MemTable& sonuc = proxy.SiparisAyrintisi(carino, idno);
-        cxGridDBTableView1->gridModel()->detach();
-        sepet.disableControls();
-        sepet.copyFrom(sonuc);
-        common::ParaBicimi(sepet);
-        sepet.enableControls();
-        cxGridDBTableView1->gridModel()->attach();
-    });
-    if (!satirlar || !common::TabloDolu(sepet))
-        return false;
-    // The footer names the order's own account: the server gives nothing for another one.
-    common::anaBaglantidaCagir(bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        if (const remote::TSiparisDipAyrinti* dip = proxy.SiparisAytintisiDip(carino, idno))
-            asagi.Kopyala(*dip);
-        SaticiNotunuAyikla(asagi, sbilgi.MusteriTipi());
-    });
-    return true;
+void Tayrinti_siparis::Goster(platform::MemTable& satirlar, const service::OrderFooter& dip) {
+    cxGridDBTableView1->gridModel()->detach();
+    sepet.swapContents(satirlar);
+    common::ParaBicimi(sepet);
+    cxGridDBTableView1->gridModel()->attach();
+    asagi = dip;
 }
 
 void Tayrinti_siparis::SepetHesapla() {
-    TutarYaz(sepet, {aratoplaml, indiriml, nettutarl, vergil, geneltoplaml});
+    TutarYaz(service::OrderLine::hepsi(sepet),
+             {aratoplaml, indiriml, nettutarl, vergil, geneltoplaml});
     DipYaz(asagi, etiketler);
     DipPencereBoyutla(this);
 }

@@ -7,8 +7,7 @@
 #include "account/DipYaz.h"
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/HesapKayitlari.h"
 
 class QLabel;
 class QPushButton;
@@ -20,11 +19,9 @@ class Tayrinti_siparis : public QDialog {
   public:
     explicit Tayrinti_siparis(QWidget* parent = nullptr);
 
-    // Fetches the order's lines and footer on the main connection (opened and closed for
-    // each call, with the connection message on failure) for the login record's account; the
-    // seller note is kept only for representatives. False when the lines could not be fetched
-    // or the order has none: the window is then not to be shown.
-    bool Yukle(remote::ServerConnection& bagc, const remote::TSonucBilgisi& sbilgi, int idno);
+    // Shows an order read through the account service: its lines (the table's contents are
+    // taken) and its footer.
+    void Goster(platform::MemTable& satirlar, const service::OrderFooter& dip);
 
     // Totals of the lines (the VAT by each line's own rate) into the five labels, then DipYaz.
     void SepetHesapla();
@@ -33,7 +30,7 @@ class Tayrinti_siparis : public QDialog {
     void Button2Click();
 
     platform::MemTable sepet;
-    remote::TSiparisDipAyrinti asagi;
+    service::OrderFooter asagi;
     platform::DataGrid* cxGridDBTableView1;
     SiparisBilgileri etiketler;
     QLabel* aratoplaml;

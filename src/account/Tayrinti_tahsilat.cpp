@@ -3,10 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
 #include "common/Tablolar.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -48,16 +46,10 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* owner) : EvrakPenceresi(owner), TA
     v->addWidget(alt);
 }
 
-bool Tayrinti_tahsilat::Yukle(remote::ServerConnection& bagc, int idno) {
+void Tayrinti_tahsilat::Goster(platform::MemTable& satirlar) {
     cxGrid2->gridModel()->detach();
-    const bool tamam = common::anaBaglantidaCagir(bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        TAH.disableControls();
-        TAH.copyFrom(proxy.Tahsilat(idno));
-        TAH.enableControls();
-    });
+    TAH.swapContents(satirlar);
     cxGrid2->gridModel()->attach();
-    return tamam;
 }
 
 void Tayrinti_tahsilat::EnIyile() {
@@ -65,13 +57,6 @@ void Tayrinti_tahsilat::EnIyile() {
     cxGrid2->gridModel()->detach();
     cxGrid2->gridModel()->attach();
     cxGrid2->setSkin(platform::GridSkin::Whiteprint);
-}
-
-void Tayrinti_tahsilat::Ac(QWidget* owner, remote::ServerConnection& bagc, int idno) {
-    Tayrinti_tahsilat pencere(owner);
-    pencere.Yukle(bagc, idno);
-    pencere.EnIyile();
-    pencere.exec();
 }
 
 }  // namespace kv::account

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "account/EvrakPenceresi.h"
-#include "remote/ServerConnection.h"
 
 namespace kv::account {
 
@@ -12,12 +11,8 @@ class Tayrinti_tahsilat : public EvrakPenceresi {
   public:
     explicit Tayrinti_tahsilat(QWidget* owner);
 
-    // Loads the document and shows the window modally; shown empty when the connection
-    // cannot be opened (after its message).
-    static void Ac(QWidget* owner, remote::ServerConnection& bagc, int idno);
-
-    // The document's rows into TAH on the main connection; false when it failed.
-    bool Yukle(remote::ServerConnection& bagc, int idno);
+    // A document read through the account service: its rows (the table's contents are taken).
+    void Goster(platform::MemTable& satirlar);
     // After loading: money columns formatted, the grid's look.
     void EnIyile();
 

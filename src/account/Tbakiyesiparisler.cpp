@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "account/BakiyeKolonlari.h"
-#include "common/CagriKaliplari.h"
 #include "common/DurumAciklamasi.h"
 #include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
@@ -23,7 +22,6 @@
 #include "platform/NumberFormat.h"
 #include "platform/widgets/AmountEdit.h"
 #include "platform/widgets/Fonts.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
@@ -40,9 +38,8 @@ QString sayiYazisi(double v) {
 
 }  // namespace
 
-Tbakiyesiparisler::Tbakiyesiparisler(remote::ServerConnection& bagim,
-                                     const remote::TSonucBilgisi& bilgi, Yer yer, QWidget* parent)
-    : QDialog(parent), bagim_(bagim), bilgi_(bilgi), yer_(yer) {
+Tbakiyesiparisler::Tbakiyesiparisler(const service::HesapServisi& hesap, Yer yer, QWidget* parent)
+    : QDialog(parent), hesap_(hesap), yer_(yer) {
     setObjectName(QStringLiteral("bakiyesiparisler"));
     setWindowTitle(QStringLiteral("Bakiye Siparişler"));
     setFont(platform::uiFont(11));
@@ -55,6 +52,8 @@ Tbakiyesiparisler::Tbakiyesiparisler(remote::ServerConnection& bagim,
     cxGridDBTableView1->setFilterButtonsEnabled(true);
     cxGridDBTableView1->setSkin(platform::GridSkin::Whiteprint);
     kolonlariKur();
+    yukleme_ = std::make_unique<common::SekmeYuklemesi>(nullptr, cxGridDBTableView1,
+                                                        cxGridDBTableView1->gridModel());
     common::altToplamlar(*cxGridDBTableView1, "VERILISTARIHI", {"MIKTAR", "KALAN"});
     cxGridDBTableView1->installEventFilter(this);
     connect(cxGridDBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -71,7 +70,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(remote::ServerConnection& bagim,
     F1 = PopupMenu1->addAction(QStringLiteral("Fiyat Değiştir"));
     F1->setObjectName(QStringLiteral("F1"));
     // Only the representatives who set prices change them.
-    F1->setVisible(bilgi_.MusteriTipi() == 2);
+    F1->setVisible(hesap_.musteriTipi() == 2);
     connect(B1, &QAction::triggered, this, &Tbakiyesiparisler::B1Click);
     connect(B2, &QAction::triggered, this, &Tbakiyesiparisler::B2Click);
     connect(F1, &QAction::triggered, this, &Tbakiyesiparisler::F1Click);
@@ -113,7 +112,7 @@ void Tbakiyesiparisler::kolonlariKur() {
         g.setColumnShown(c, acik);
         g.setColumnOffered(c, acik);
     };
-    const int tip = bilgi_.MusteriTipi();
+    const int tip = hesap_.musteriTipi();
     if (tip == 2)
         goster("ILKFIYAT", true);
     // Representatives see what is on hand; in the tab and at the desk also the item's order
@@ -129,9 +128,8 @@ void Tbakiyesiparisler::kolonlariKur() {
         goster("DURUM", false);
 }
 
-void Tbakiyesiparisler::Ac(QWidget* sahip, remote::ServerConnection& bagim,
-                           const remote::TSonucBilgisi& bilgi, Yer yer) {
-    Tbakiyesiparisler pencere(bagim, bilgi, yer, sahip);
+void Tbakiyesiparisler::Ac(QWidget* sahip, const service::HesapServisi& hesap, Yer yer) {
+    Tbakiyesiparisler pencere(hesap, yer, sahip);
     pencere.BakiyeAlalim();
     if (yer == Yer::Masa)
         pencere.setWindowState(Qt::WindowMaximized);
@@ -140,26 +138,38 @@ void Tbakiyesiparisler::Ac(QWidget* sahip, remote::ServerConnection& bagim,
     pencere.exec();
 }
 
-bool Tbakiyesiparisler::BakiyeAlalim() {
-    const qint32 carino = bilgi_.CARINO();
-    const bool alindi = common::anaBaglantidaCagir(bagim_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        const platform::MemTable& sonuc = proxy.BakiyelerVer(carino);
-        cxGridDBTableView1->gridModel()->detach();
-        bakiyesepet.disableControls();
-        bakiyesepet.copyFrom(sonuc);
-        common::ParaBicimi(bakiyesepet);
-        bakiyesepet.enableControls();
-        cxGridDBTableView1->gridModel()->attach();
+void Tbakiyesiparisler::hataGoster(const service::ServisHatasi& h) {
+    MesajKutusu(service::HesapServisi::mesaj(h), MesajTuru::Hata, QMessageBox::Ok, 2);
+}
+
+void Tbakiyesiparisler::BakiyeAlalim() {
+    const int no = yukleme_->basla();
+    hesap_.bakiyeler(this, [this, no](service::Sonuc<service::HesapServisi::Tablo> sonuc) {
+        if (!yukleme_->sonMu(no))
+            return;  // overtaken: the latest load shows the list
+        listeyiGoster(sonuc.tamam() ? sonuc.deger->get() : nullptr);
+        emit yuklendi();
+        if (sonuc.hata)
+            hataGoster(*sonuc.hata);
     });
-    TutarYaz(bakiyesepet, tutar, common::ToplamKaynagi::AcikMiktarlar);
+}
+
+void Tbakiyesiparisler::listeyiGoster(platform::MemTable* okunan) {
+    if (okunan) {
+        bakiyesepet.swapContents(*okunan);
+        common::ParaBicimi(bakiyesepet);
+    }
+    yukleme_->bitir();
+    TutarYaz(service::OrderLine::hepsi(bakiyesepet), tutar,
+             service::OrderLine::Toplam::AcikMiktarlar);
     // The first line is focused, and its order's information shown, as after any load.
     dipIdno_ = -1;
-    if (common::TabloDolu(bakiyesepet))
-        cxGridDBTableView1->setCurrentTableRow(0);
     DipGoster();
+    if (common::TabloDolu(bakiyesepet)) {
+        cxGridDBTableView1->setCurrentTableRow(0);
+        SatirDegisti();  // also when the first line was focused before
+    }
     KolonBoyutla();
-    return alindi;
 }
 
 void Tbakiyesiparisler::Goster() {
@@ -177,74 +187,95 @@ void Tbakiyesiparisler::SatirDegisti() {
     const int r = odakSatiri();
     if (r < 0)
         return;
-    const int idno = int(common::AlanSayi(bakiyesepet, r, u"IDNO"));
+    const int idno = service::OrderLine::oku(bakiyesepet, r).idno;
     // The lines of one order share its information: it is fetched once per order.
     if (idno == dipIdno_)
         return;
-    const bool alindi = common::anaBaglantidaCagir(bagim_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        if (const remote::TSiparisDipAyrinti* dip = proxy.SiparisAytintisiDip(0, idno))
-            asagi.Kopyala(*dip);
+    dipIdno_ = idno;
+    const int no = ++dipNo_;
+    hesap_.siparisDipi(this, idno, [this, no, idno](service::Sonuc<service::OrderFooter> sonuc) {
+        if (no != dipNo_)
+            return;  // another line has been focused since
+        if (sonuc.hata) {
+            if (dipIdno_ == idno)
+                dipIdno_ = -1;  // fetched again when the line is focused again
+            hataGoster(*sonuc.hata);
+            return;
+        }
+        asagi = *sonuc.deger;
+        DipGoster();
     });
-    if (alindi)
-        dipIdno_ = idno;
-    DipGoster();
 }
 
 void Tbakiyesiparisler::DipGoster() {
-    SaticiNotunuAyikla(asagi, bilgi_.MusteriTipi());
     DipYaz(asagi, etiketler);
+    emit dipGosterildi();
+}
+
+void Tbakiyesiparisler::degistir(const std::function<void(DegisiklikDevami)>& gonder,
+                                 const std::function<void()>& tamam) {
+    for (QAction* a : {B1, B2, F1})
+        a->setEnabled(false);
+    const int no = yukleme_->basla();
+    gonder([this, no, tamam](service::Sonuc<service::HesapServisi::DegisiklikCevabi> sonuc) {
+        for (QAction* a : {B1, B2, F1})
+            a->setEnabled(true);
+        if (!yukleme_->sonMu(no))
+            return;
+        if (sonuc.hata) {
+            // Nothing was sent, or the answer never came: the list as it was.
+            listeyiGoster(nullptr);
+            emit yuklendi();
+            hataGoster(*sonuc.hata);
+            return;
+        }
+        service::HesapServisi::DegisiklikCevabi& c = *sonuc.deger;
+        listeyiGoster(c.bakiyeler.get());
+        emit yuklendi();
+        // Said only when the server made the change; a refusal shows its reason.
+        if (c.red) {
+            hataGoster(*c.red);
+            return;
+        }
+        emit bakiyeDegisti();
+        if (tamam)
+            tamam();
+    });
 }
 
 void Tbakiyesiparisler::B1Click() {
     const int r = odakSatiri();
-    if (r < 0)
+    if (r < 0 || !B1->isEnabled())
         return;
-    const qint32 stokno = qint32(common::AlanSayi(bakiyesepet, r, u"STOK_STOKNO"));
-    const qint32 sirano = qint32(common::AlanSayi(bakiyesepet, r, u"SIRANO"));
-    const qint32 stokhar = qint32(common::AlanSayi(bakiyesepet, r, u"STOKHAR_NO"));
-    const double miktar = common::AlanSayi(bakiyesepet, r, u"MIKTAR");
-    const double kalan = common::AlanSayi(bakiyesepet, r, u"KALAN");
-    const QString barkod = common::AlanYazi(bakiyesepet, r, u"BARKOD");
+    const service::OpenBalance b = service::OpenBalance::oku(bakiyesepet, r);
     if (MesajKutusu(QStringLiteral("Sipariş Bakiyesini Silmek İstiyor musunuz ?"), MesajTuru::Soru,
                     QMessageBox::Yes | QMessageBox::No, 1) != MesajDugmesi::Evet) {
         return;
     }
-    const bool tamam = common::anaBaglantidaCagir(bagim_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        proxy.BakiyeDuzenle(bilgi_.kopya(), stokno, sirano, stokhar, miktar, kalan, barkod);
-    });
-    // Loaded again either way: after a refusal the list shows what the server holds now.
-    BakiyeAlalim();
-    if (tamam)
-        emit bakiyeDegisti();
+    degistir([this, b](DegisiklikDevami devam) { hesap_.bakiyeSil(this, b, std::move(devam)); },
+             {});
 }
 
 void Tbakiyesiparisler::B2Click() {
     const int r = odakSatiri();
-    if (r < 0)
+    if (r < 0 || !B2->isEnabled())
         return;
-    const auto sayi = [&](QStringView alan) { return common::AlanSayi(bakiyesepet, r, alan); };
-    const auto yazi = [&](QStringView alan) { return common::AlanYazi(bakiyesepet, r, alan); };
-    const qint32 stokno = qint32(sayi(u"STOK_STOKNO"));
-    const qint32 sirano = qint32(sayi(u"SIRANO"));
-    const qint32 stokhar = qint32(sayi(u"STOKHAR_NO"));
-    const QString barkod = yazi(u"BARKOD");
+    const service::OpenBalance b = service::OpenBalance::oku(bakiyesepet, r);
     if (MesajKutusu(QStringLiteral("Sipariş Bakiyesini Değiştirmek İstiyor musunuz ?"),
                     MesajTuru::Soru, QMessageBox::Yes | QMessageBox::No, 0) != MesajDugmesi::Evet) {
         return;
     }
     common::Tbakiyedegistir d(this);
-    d.barkod->setText(barkod);
-    d.adi->setText(yazi(u"ACIKLAMA"));
-    d.finishkod->setText(yazi(u"FINISHKOD"));
-    d.marka->setText(yazi(u"MARKA"));
-    d.model->setText(yazi(u"MODEL"));
-    d.alinansiparis->setText(sayiYazisi(sayi(u"MIKTAR")));
-    d.teslimedilen->setText(sayiYazisi(sayi(u"TESLIMEDILEN")));
-    d.elimizde->setText(sayiYazisi(sayi(u"ELDEKI")));
-    d.eskibakiye->setText(sayiYazisi(sayi(u"KALAN")));
-    if (bilgi_.MusteriTipi() == 0) {
+    d.barkod->setText(b.satir.barkod);
+    d.adi->setText(b.satir.aciklama);
+    d.finishkod->setText(b.satir.finishKod);
+    d.marka->setText(b.satir.marka);
+    d.model->setText(b.satir.model);
+    d.alinansiparis->setText(sayiYazisi(b.satir.miktar));
+    d.teslimedilen->setText(sayiYazisi(b.satir.teslimEdilen));
+    d.elimizde->setText(sayiYazisi(b.eldeki));
+    d.eskibakiye->setText(sayiYazisi(b.satir.kalan));
+    if (hesap_.musteriTipi() == 0) {
         d.elimizde->hide();
         d.elimizdeBaslik->hide();
     }
@@ -254,50 +285,37 @@ void Tbakiyesiparisler::B2Click() {
     const std::optional<int> yeni = d.yeniBakiye();
     if (!yeni)
         return;
-    const bool tamam = common::anaBaglantidaCagir(bagim_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        proxy.BakiyeDegistir(bilgi_.kopya(), stokno, sirano, stokhar, *yeni, *yeni, barkod);
-    });
-    BakiyeAlalim();
-    // Said only when the server made the change; a refusal has shown its reason.
-    if (tamam) {
-        emit bakiyeDegisti();
-        MesajKutusu(QStringLiteral("Bakiye Değiştirildi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
-    }
+    degistir([this, b, y = *yeni](
+                 DegisiklikDevami devam) { hesap_.bakiyeDegistir(this, b, y, std::move(devam)); },
+             [] {
+                 MesajKutusu(QStringLiteral("Bakiye Değiştirildi !"), MesajTuru::Bilgi,
+                             QMessageBox::Ok, 2);
+             });
 }
 
 void Tbakiyesiparisler::F1Click() {
-    if (!F1->isVisible())
+    if (!F1->isVisible() || !F1->isEnabled())
         return;
     const int r = odakSatiri();
     if (r < 0)
         return;
-    const auto sayi = [&](QStringView alan) { return common::AlanSayi(bakiyesepet, r, alan); };
-    const double miktar = sayi(u"MIKTAR");
-    const qint32 sirano = qint32(sayi(u"SIRANO"));
-    const qint32 stokhar = qint32(sayi(u"STOKHAR_NO"));
-    const QString barkod = common::AlanYazi(bakiyesepet, r, u"BARKOD");
+    const service::OpenBalance b = service::OpenBalance::oku(bakiyesepet, r);
     common::Tfiyatdegistir d(this);
-    d.kdvoran = money::Oran::yuzde(sayi(u"KDV"));
-    d._fiyat->setValue(sayi(u"BIRIMFIYAT"));
-    d._iskonto->setValue(sayi(u"INDIRIMORANI1"));
+    d.kdvoran = money::Oran::yuzde(b.satir.kdv);
+    d._fiyat->setValue(b.satir.birimFiyat.lira());
+    d._iskonto->setValue(b.satir.indirim);
     emit diyalogAcildi(&d);
     if (d.exec() != QDialog::Accepted)
         return;
     const std::optional<double> fiyat = d.fiyat(), iskonto = d.iskonto();
     if (!fiyat || !iskonto)
         return;
-    const bool tamam = common::anaBaglantidaCagir(bagim_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        proxy.BakiyeFiyatDegistir(bilgi_.kopya(), 0, sirano, stokhar, miktar, miktar, barkod,
-                                  *fiyat, *iskonto);
-    });
-    BakiyeAlalim();
-    if (tamam) {
-        emit bakiyeDegisti();
-        QMessageBox::information(this, QStringLiteral("Bilgi"),
-                                 QStringLiteral("Fiyat Değiştirildi !"));
-    }
+    degistir([this, b, f = *fiyat, i = *iskonto](
+                 DegisiklikDevami devam) { hesap_.fiyatDegistir(this, b, f, i, std::move(devam)); },
+             [this] {
+                 QMessageBox::information(this, QStringLiteral("Bilgi"),
+                                          QStringLiteral("Fiyat Değiştirildi !"));
+             });
 }
 
 void Tbakiyesiparisler::Button2Click() {

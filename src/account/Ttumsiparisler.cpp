@@ -7,17 +7,15 @@
 #include <QVBoxLayout>
 
 #include "account/BakiyeKolonlari.h"
-#include "common/CagriKaliplari.h"
 #include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::account {
 
-Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
-                               const remote::ServerConnection& bagc, int stokno, QWidget* parent)
-    : QDialog(parent), bilgi_(bilgi), bagc_(bagc), stokno_(stokno) {
+Ttumsiparisler::Ttumsiparisler(int musteriTipi, int stokno, QWidget* parent)
+    : QDialog(parent), stokno_(stokno) {
     setObjectName(QStringLiteral("tumsiparisler"));
     setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
     resize(1284, 661);
@@ -27,7 +25,7 @@ Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
     cxGridDBTableView1->setDataRowHeight(40);
     cxGridDBTableView1->setHeaderHeight(40);
     cxGridDBTableView1->setColumns(bakiyeKolonlari());
-    bakiyeKolonlariniUygula(*cxGridDBTableView1, bilgi.MusteriTipi());
+    bakiyeKolonlariniUygula(*cxGridDBTableView1, musteriTipi);
     common::altToplamlar(*cxGridDBTableView1, "VERILISTARIHI", {"MIKTAR", "KALAN"});
     cxGridDBTableView1->viewport()->installEventFilter(this);
 
@@ -56,31 +54,31 @@ Ttumsiparisler::Ttumsiparisler(const remote::TSonucBilgisi& bilgi,
     v->addWidget(panel);
 }
 
-bool Ttumsiparisler::Ac(QWidget* sahip, const remote::TSonucBilgisi& bilgi,
-                        const remote::ServerConnection& bagc, int stokno) {
-    Ttumsiparisler pencere(bilgi, bagc, stokno, sahip);
-    if (!pencere.Getir())
-        return false;
-    pencere.Goster();
-    pencere.exec();
-    return true;
+void Ttumsiparisler::Ac(QWidget* sahip, const service::HesapServisi& hesap, int stokno) {
+    const int tip = hesap.musteriTipi();
+    hesap.tumSiparisler(sahip, stokno,
+                        [sahip, tip, stokno](service::Sonuc<service::HesapServisi::Tablo> sonuc) {
+                            if (sonuc.hata) {
+                                common::MesajKutusu(service::HesapServisi::mesaj(*sonuc.hata),
+                                                    common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                                return;
+                            }
+                            Ttumsiparisler pencere(tip, stokno, sahip);
+                            pencere.Goster(**sonuc.deger);
+                            pencere.Yerlestir();
+                            pencere.exec();
+                        });
 }
 
-bool Ttumsiparisler::Getir() {
+void Ttumsiparisler::Goster(platform::MemTable& satirlar) {
     cxGridDBTableView1->setSkin(platform::GridSkin::Whiteprint);
-    return common::klondaCagir(bagc_, [this](remote::ServerConnection& bagim) {
-        remote::TServerMethods1Client proxy(&bagim);
-        const platform::MemTable& sonuc = proxy.TumSiparislerVer(bilgi_.CARINO(), stokno_);
-        cxGridDBTableView1->gridModel()->detach();
-        bakiyesepet.disableControls();
-        bakiyesepet.copyFrom(sonuc);
-        common::ParaBicimi(bakiyesepet);
-        bakiyesepet.enableControls();
-        cxGridDBTableView1->gridModel()->attach();
-    });
+    cxGridDBTableView1->gridModel()->detach();
+    bakiyesepet.swapContents(satirlar);
+    common::ParaBicimi(bakiyesepet);
+    cxGridDBTableView1->gridModel()->attach();
 }
 
-void Ttumsiparisler::Goster() {
+void Ttumsiparisler::Yerlestir() {
     const QScreen* ekran = screen();
     const QRect alan = ekran ? ekran->geometry() : QRect(0, 0, 1384, 811);
     setGeometry(50, 50, alan.width() - 100, alan.height() - 150);

@@ -6,8 +6,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/HesapServisi.h"
 
 class QPushButton;
 
@@ -16,21 +15,18 @@ namespace kv::account {
 class Ttumsiparisler : public QDialog {
     Q_OBJECT
   public:
-    // `bilgi` is the opener's login record and `bagc` its main connection; both outlive the
-    // window. `stokno` 0 stands for every item.
-    Ttumsiparisler(const remote::TSonucBilgisi& bilgi, const remote::ServerConnection& bagc,
-                   int stokno, QWidget* parent = nullptr);
+    // `musteriTipi` shapes the columns; `stokno` 0 stands for every item.
+    Ttumsiparisler(int musteriTipi, int stokno, QWidget* parent = nullptr);
 
-    // Opens the window modally for the login record's account: loads the lines, then shows
-    // them until the window is closed. When the lines cannot be loaded (the message has been
-    // shown) the window is not shown. Returns whether it was.
-    static bool Ac(QWidget* sahip, const remote::TSonucBilgisi& bilgi,
-                   const remote::ServerConnection& bagc, int stokno);
+    // Reads the lines of the service's account in the background, then opens the window
+    // modally with them until it is closed. When they cannot be read the window is not shown:
+    // the message says why. Nothing happens once `sahip` is gone.
+    static void Ac(QWidget* sahip, const service::HesapServisi& hesap, int stokno);
 
-    // Loads the lines on a clone of the connection; false when that failed.
-    bool Getir();
+    // Shows lines read through the account service (the table's contents are taken).
+    void Goster(platform::MemTable& satirlar);
     // Left 50, top 50, the screen's width less 100 and its height less 150.
-    void Goster();
+    void Yerlestir();
     void ExcelKaydet();
 
     int stokno() const { return stokno_; }
@@ -45,8 +41,6 @@ class Ttumsiparisler : public QDialog {
     bool eventFilter(QObject* o, QEvent* e) override;
 
   private:
-    const remote::TSonucBilgisi& bilgi_;
-    const remote::ServerConnection& bagc_;
     const int stokno_;
 };
 

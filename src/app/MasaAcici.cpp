@@ -2,13 +2,15 @@
 
 #include "account/Tbakiyesiparisler.h"
 #include "desk/Tseccari.h"
+#include "service/HesapServisi.h"
 
 namespace kv::app {
 
 bool MasaAc(QWidget* sahip, remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim) {
     desk::Tseccari masa(bag, bilgim, sahip);
     masa.bakiyeleriAc = [&masa, &bag](const remote::TSonucBilgisi& kopya) {
-        account::Tbakiyesiparisler::Ac(&masa, bag, kopya, account::Tbakiyesiparisler::Yer::Masa);
+        const service::HesapServisi hesap(bag, kopya);
+        account::Tbakiyesiparisler::Ac(&masa, hesap, account::Tbakiyesiparisler::Yer::Masa);
     };
     return masa.Ac();
 }

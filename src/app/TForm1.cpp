@@ -384,13 +384,13 @@ void TForm1::buildBasket() {
 }
 
 void TForm1::TumSiparislerAc() {
-    account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, 0);
+    account::Ttumsiparisler::Ac(this, hesapServisi_, 0);
 }
 
 void TForm1::StokSiparisleriAc(int stokno) {
     // Stock numbers are never 0; a row without one would otherwise ask for every item.
     if (stokno > 0)
-        account::Ttumsiparisler::Ac(this, sbilgi_, *bagc_, stokno);
+        account::Ttumsiparisler::Ac(this, hesapServisi_, stokno);
 }
 
 void TForm1::musteritusClick() {
@@ -405,7 +405,7 @@ void TForm1::musteritusClick() {
 }
 
 void TForm1::BakiyelerAc() {
-    account::Tbakiyesiparisler::Ac(this, *bagc_, sbilgi_);
+    account::Tbakiyesiparisler::Ac(this, hesapServisi_);
     // A balance may have been changed in the window.
     SayilariYenile();
 }
@@ -433,8 +433,8 @@ void TForm1::SayilariYenile() {
 
 void TForm1::sTabbakiyelerShow() {
     sTabbakiyelerHide();
-    auto* w = new account::Tbakiyesiparisler(*bagc_, sbilgi_,
-                                             account::Tbakiyesiparisler::Yer::Sekme, sTabbakiyeler);
+    auto* w = new account::Tbakiyesiparisler(hesapServisi_, account::Tbakiyesiparisler::Yer::Sekme,
+                                             sTabbakiyeler);
     w->setWindowFlags(Qt::Widget);
     w->Button1->hide();
     connect(w, &account::Tbakiyesiparisler::bakiyeDegisti, this, &TForm1::SayilariYenile);
@@ -453,8 +453,7 @@ void TForm1::buildAccountHistory() {
     account::OncekiSiparisler::Baglam ob;
     ob.sekmeler = sPageControl1;
     ob.bekleResmi = gifoncekiler;
-    ob.bagc = bagc_.get();
-    ob.sbilgi = &sbilgi_;
+    ob.hesap = &hesapServisi_;
     auto* l = new QVBoxLayout(sonceki);
     l->setContentsMargins(0, 0, 0, 0);
     oncekiSiparisler = new account::OncekiSiparisler(std::move(ob), sonceki);
@@ -473,8 +472,7 @@ void TForm1::buildAccountHistory() {
 void TForm1::buildStatement() {
     account::CariEkstre::Baglam eb;
     eb.bekleResmi = gifekstre;
-    eb.bagc = bagc_.get();
-    eb.sbilgi = &sbilgi_;
+    eb.hesap = &hesapServisi_;
     auto* l = new QVBoxLayout(sccariekstre);
     l->setContentsMargins(0, 0, 0, 0);
     cariEkstre = new account::CariEkstre(std::move(eb), sccariekstre);

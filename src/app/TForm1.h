@@ -8,6 +8,7 @@
 
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
+#include "service/HesapServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/SepetServisi.h"
 
@@ -59,6 +60,7 @@ class TForm1 : public QMainWindow {
 
     remote::ServerConnection& bagc() { return *bagc_; }
     remote::TSonucBilgisi& sbilgi() { return sbilgi_; }
+    const service::HesapServisi& hesap() const { return hesapServisi_; }
     double _USDKUR = 1.0;
     double _EURKUR = 1.0;
     int _acilisadet = 0;
@@ -177,6 +179,7 @@ class TForm1 : public QMainWindow {
     // The services the windows call the server through.
     service::KatalogServisi katalog_{*bagc_, sbilgi_};
     service::SepetServisi sepetServisi_{*bagc_, sbilgi_};
+    service::HesapServisi hesapServisi_{*bagc_, sbilgi_};
     bool exiting_ = false;
     // While the quit question is open the adverts wait for its answer: they open after a "no"
     // and never after a "yes".

@@ -87,6 +87,28 @@ class Balances : public test::ServerTest {
         server.admin({QStringLiteral("record-delivery"), QStringLiteral("--line"), satir,
                       QString::fromLatin1(miktar)});
     }
+    // Loads the window and waits for the list and the first line's order information.
+    static void load(Tbakiyesiparisler& w) {
+        w.BakiyeAlalim();
+        EXPECT_TRUE(w.Bekliyor());
+        EXPECT_FALSE(w.cxGridDBTableView1->isEnabled());
+        settle(w);
+    }
+    static void settle(Tbakiyesiparisler& w) {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !w.Bekliyor() && !w.etiketler._sipdurun->text().isEmpty(); }, 30000));
+        EXPECT_TRUE(w.cxGridDBTableView1->isEnabled());
+    }
+    // A change has been sent: its three entries stay off until the answer has been shown.
+    static void answered(Tbakiyesiparisler& w) {
+        EXPECT_FALSE(w.B1->isEnabled());
+        EXPECT_FALSE(w.B2->isEnabled());
+        EXPECT_FALSE(w.F1->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.B1->isEnabled(); }, 30000));
+        EXPECT_TRUE(w.B2->isEnabled());
+        EXPECT_EQ(w.F1->isEnabled(), w.F1->isVisible());  // a hidden entry is never enabled
+        EXPECT_FALSE(w.Bekliyor());
+    }
     // STOK_STOKNO, MIKTAR, TESLIMEDILEN and KALAN of every row of the window.
     static QStringList lines(const Tbakiyesiparisler& w) {
         QStringList out;
@@ -140,6 +162,7 @@ TEST_F(Balances, TheTabLoadsOnEveryShowAndShowsAnotherUsersChange) {
     w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
     QPointer<Tbakiyesiparisler> b = w->benimbakiyesiparisler;
     ASSERT_TRUE(b);
+    settle(*b);
     EXPECT_EQ(b->parentWidget(), w->sTabbakiyeler);
     EXPECT_FALSE(b->Button1->isVisible());
     EXPECT_TRUE(b->Button2->isVisible());
@@ -161,7 +184,10 @@ TEST_F(Balances, TheTabLoadsOnEveryShowAndShowsAnotherUsersChange) {
     EXPECT_EQ(b->etiketler._bizim->toPlainText(), QStringLiteral("Yarın sevk"));
     // The older order's line shows that order's information.
     ASSERT_TRUE(b->cxGridDBTableView1->setCurrentTableRow(1));
-    EXPECT_EQ(b->etiketler._sipdurun->text(), QStringLiteral("Kısmen Teslim Edildi"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return b->etiketler._sipdurun->text() == QStringLiteral("Kısmen Teslim Edildi"); },
+        30000))
+        << b->etiketler._sipdurun->text().toStdString();
     EXPECT_EQ(b->etiketler._bizim->toPlainText(), QString());
 
     // TEMSILCI1 sets the newer line's balance to 4 meanwhile.
@@ -178,6 +204,7 @@ TEST_F(Balances, TheTabLoadsOnEveryShowAndShowsAnotherUsersChange) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return b.isNull(); }));
     w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
     ASSERT_TRUE(w->benimbakiyesiparisler);
+    settle(*w->benimbakiyesiparisler);
     EXPECT_EQ(lines(*w->benimbakiyesiparisler), QStringList({i0 + "|5|0|4", i0 + "|3|1|2"}));
 }
 
@@ -190,9 +217,10 @@ TEST_F(Balances, EachChangeSendsWhatTheLineAndTheDialogHold) {
     remote::TSonucBilgisi bilgi;
     bilgi.setCARINO(kRep2Account);
     bilgi.setMusteriTipi(2);
-    Tbakiyesiparisler w(c, bilgi, Yer::AnaPencere);
+    const service::HesapServisi hesap(c, bilgi);
+    Tbakiyesiparisler w(hesap, Yer::AnaPencere);
     w.show();
-    ASSERT_TRUE(w.BakiyeAlalim());
+    load(w);
     ASSERT_EQ(lines(w).size(), 1);
     test::DialogWatcher boxes{QStringLiteral("Hayır")};
 
@@ -219,6 +247,7 @@ TEST_F(Balances, EachChangeSendsWhatTheLineAndTheDialogHold) {
         d->degistir->click();
     });
     w.B2->trigger();
+    answered(w);
     EXPECT_EQ(dialog, QStringList({"10", "0", "10", "1"}));
     EXPECT_EQ(boxes.texts().last(), QStringLiteral("Bakiye Değiştirildi !"));
     EXPECT_EQ(lines(w), QStringList({QString::number(item[0]) + "|10|0|5"}));
@@ -232,6 +261,7 @@ TEST_F(Balances, EachChangeSendsWhatTheLineAndTheDialogHold) {
         d->degistir->click();
     });
     w.F1->trigger();
+    answered(w);
     ASSERT_EQ(fiyat.size(), 2);
     EXPECT_EQ(fiyat, QStringList({QStringLiteral("10,00 TL"), QStringLiteral("0,00 TL")}));
     EXPECT_EQ(boxes.seen().last().title, QStringLiteral("Bilgi"));
@@ -242,6 +272,7 @@ TEST_F(Balances, EachChangeSendsWhatTheLineAndTheDialogHold) {
 
     // The delete sends the ordered and the open quantity; the line is gone.
     w.B1->trigger();
+    answered(w);
     EXPECT_EQ(lines(w), QStringList());
     EXPECT_EQ(changes(), QStringLiteral("miktar:10.0>5.0:1000>1000:0\nfiyat:5.0>5.0:1000>800:1250\n"
                                         "sil:5.0>0.0:800>800:1250"));
@@ -255,9 +286,10 @@ TEST_F(Balances, ARefusedChangeSaysWhyAndReloads) {
     connect(c, test::kDealerWorkstation);
     remote::TSonucBilgisi bilgi;
     bilgi.setCARINO(kDealer);
-    Tbakiyesiparisler w(c, bilgi, Yer::AnaPencere);
+    const service::HesapServisi hesap(c, bilgi);
+    Tbakiyesiparisler w(hesap, Yer::AnaPencere);
     w.show();
-    ASSERT_TRUE(w.BakiyeAlalim());
+    load(w);
     deliver(line(kDealer, item[0], 1), "2");
     test::DialogWatcher boxes{QStringLiteral("Evet")};
     whenShown<common::Tbakiyedegistir>([](common::Tbakiyedegistir* d) {
@@ -265,6 +297,7 @@ TEST_F(Balances, ARefusedChangeSaysWhyAndReloads) {
         d->degistir->click();
     });
     w.B1->trigger();
+    answered(w);
     ASSERT_TRUE(boxes.waitFor(2));
     EXPECT_TRUE(boxes.texts().at(1).startsWith(
         QStringLiteral("Satırın bakiyesi bu arada değişti (şimdi 3,00)")))
@@ -300,7 +333,8 @@ TEST_F(Balances, UserKindsAndPlacesShapeColumnsAndMenu) {
         SCOPED_TRACE(testing::Message() << k.kind << " " << int(k.yer));
         remote::TSonucBilgisi bilgi;
         bilgi.setMusteriTipi(k.kind);
-        Tbakiyesiparisler w(c, bilgi, k.yer);
+        const service::HesapServisi hesap(c, bilgi);
+        Tbakiyesiparisler w(hesap, k.yer);
         const platform::DataGrid& g = *w.cxGridDBTableView1;
         EXPECT_EQ(w.F1->isVisible(), k.f1);
         for (const auto& [alan, acik] : {std::pair{"ILKFIYAT", k.ilkFiyat},
@@ -318,9 +352,10 @@ TEST_F(Balances, UserKindsAndPlacesShapeColumnsAndMenu) {
     remote::TSonucBilgisi bayi;
     bayi.setCARINO(kDealer);
     bayi.setMusteriTipi(0);
-    Tbakiyesiparisler w(c, bayi, Yer::AnaPencere);
+    const service::HesapServisi hesap(c, bayi);
+    Tbakiyesiparisler w(hesap, Yer::AnaPencere);
     w.show();
-    ASSERT_TRUE(w.BakiyeAlalim());
+    load(w);
     test::DialogWatcher boxes{QStringLiteral("Evet")};
     bool elimizde = true;
     whenShown<common::Tbakiyedegistir>([&](common::Tbakiyedegistir* d) {
@@ -344,6 +379,7 @@ TEST_F(Balances, TheMenusOpenTheModalWindow) {
         ASSERT_TRUE(a->isEnabled());
         QStringList seen;
         whenShown<Tbakiyesiparisler>([&seen](Tbakiyesiparisler* b) {
+            settle(*b);
             seen << b->windowTitle() << QString::number(b->isModal()) << lines(*b);
             b->Button1->click();
         });

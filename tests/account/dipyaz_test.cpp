@@ -14,16 +14,16 @@ using account::SiparisBilgileri;
 
 namespace {
 
-remote::TSiparisDipAyrinti dip(const QString& saticiNotu) {
-    remote::TSiparisDipAyrinti d;
-    d.setDurumu(QStringLiteral("Sevk Edildi"));
-    d.setTeslimCinsi(QStringLiteral("Kargo ile"));
-    d.setKargoCinsi(QStringLiteral("Alıcı Ödemeli"));
-    d.setKargo(QStringLiteral("Yurtiçi Kargo"));
-    d.setVeren(QStringLiteral("DEMO"));
-    d.setSizinMesaj(QStringLiteral("Acele lütfen"));
-    d.setBizimMesaj(QStringLiteral("Yarın çıkar"));
-    d.setSaticiNotu(saticiNotu);
+service::OrderFooter dip(const QString& saticiNotu) {
+    service::OrderFooter d;
+    d.durumu = QStringLiteral("Sevk Edildi");
+    d.teslimCinsi = QStringLiteral("Kargo ile");
+    d.kargoCinsi = QStringLiteral("Alıcı Ödemeli");
+    d.kargo = QStringLiteral("Yurtiçi Kargo");
+    d.veren = QStringLiteral("DEMO");
+    d.sizinMesaj = QStringLiteral("Acele lütfen");
+    d.bizimMesaj = QStringLiteral("Yarın çıkar");
+    d.saticiNotu = saticiNotu;
     return d;
 }
 
@@ -65,7 +65,7 @@ TEST(DipYaz, SellerNoteBlock) {
     for (const Case& c : cases) {
         Panel p;
         auto d = dip(c.not_);
-        d.setBizimMesaj(c.bizim);
+        d.bizimMesaj = c.bizim;
         account::DipYaz(d, p.e);
         EXPECT_EQ(p.e._bizim->toPlainText(), c.beklenen) << c.not_.toStdString();
         // Filled again from the same record: the block is not added twice.
@@ -77,10 +77,10 @@ TEST(DipYaz, SellerNoteBlock) {
 TEST(DipYaz, SellerNoteOnlyForRepresentatives) {
     for (int tip : {0, 1, 2, 3, 4, 7}) {
         auto d = dip(QStringLiteral("Not"));
-        account::SaticiNotunuAyikla(d, tip);
+        d.saticiNotunuAyikla(tip);
         const bool gorur = tip != 0 && tip != 3 && tip != 4;
-        EXPECT_EQ(d.SaticiNotu(), gorur ? QStringLiteral("Not") : QString()) << tip;
-        EXPECT_EQ(d.Durumu(), QStringLiteral("Sevk Edildi"));
+        EXPECT_EQ(d.saticiNotu, gorur ? QStringLiteral("Not") : QString()) << tip;
+        EXPECT_EQ(d.durumu, QStringLiteral("Sevk Edildi"));
     }
 }
 

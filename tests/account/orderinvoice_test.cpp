@@ -130,6 +130,7 @@ TEST_F(OrderToInvoice, ASentOrderIsListedThenInvoicedOntoTheStatement) {
         });
     });
     o.S1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !siparisToplam.isEmpty(); }, 30000));
     QObject::disconnect(c);
     EXPECT_EQ(siparisSatir, sepetSatir);
     EXPECT_EQ(siparisToplam, sepetToplam);
@@ -183,6 +184,7 @@ TEST_F(OrderToInvoice, ASentOrderIsListedThenInvoicedOntoTheStatement) {
         f->Kapat->click();
     });
     e.H1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 30000));
     EXPECT_EQ(title, QStringLiteral("Evrak Ayrıntısı"));
     EXPECT_EQ(evrakno, evrak);
     EXPECT_EQ(lines, 2);

@@ -68,8 +68,11 @@ class PreviousOrders : public ::testing::Test {
             });
         });
         o.S1->trigger();
+        // Read in the background: the tab's grid is off until the answer.
+        EXPECT_FALSE(o.cxGridDBTableView2->isEnabled());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 30000));
         QObject::disconnect(c);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(o.cxGridDBTableView2->isEnabled());
     }
     QString sql(const QString& q) const { return server.query(q); }
 
@@ -172,14 +175,22 @@ TEST(OrderDetailTotals, TotalsAreTheSumsOfTheLinesFigures) {
     };
     for (const Case& c : cases) {
         Tayrinti_siparis d;
+        // Every column an order line reads; the figures in the three summed, 0 elsewhere.
+        using K = kv::service::OrderLine::Kolon;
         d.sepet.beginBuild();
-        for (const char* f : {"TUTAR", "INDIRIMTUTAR", "VERGITUTARI"})
-            d.sepet.addColumn(QString::fromLatin1(f), platform::FieldType::Double);
+        for (QStringView f : kv::service::OrderLine::kColumns)
+            d.sepet.addColumn(f.toString(), platform::FieldType::Double);
         d.sepet.endColumns();
+        const int tutar = d.sepet.columnIndex(K::Tutar);
+        const int indirim = d.sepet.columnIndex(K::IndirimTutar);
+        const int vergi = d.sepet.columnIndex(K::VergiTutari);
         for (const Satir& s : c.satirlar) {
-            d.sepet.appendReal(0, s.tutar);
-            d.sepet.appendReal(1, s.indirim);
-            d.sepet.appendReal(2, s.vergi);
+            for (int col = 0; col < d.sepet.columnCount(); ++col) {
+                d.sepet.appendReal(col, col == tutar     ? s.tutar
+                                        : col == indirim ? s.indirim
+                                        : col == vergi   ? s.vergi
+                                                         : 0.0);
+            }
             d.sepet.endRow();
         }
         d.sepet.endBuild();

@@ -261,6 +261,9 @@ TEST_F(StatementTab, AnInvoiceOpensTheInvoiceWindowWithTheServersTotals) {
         f->Kapat->click();
     });
     e.H1->trigger();
+    // Read in the background, with the tab's grid off until the answer.
+    EXPECT_FALSE(e.cxGridDBTableView4->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 6; }, 30000));
     ASSERT_EQ(seen.size(), 6);
     EXPECT_EQ(seen[0], QStringLiteral("Evrak Ayrıntısı"));
     EXPECT_EQ(seen[1], evrak);
@@ -291,6 +294,7 @@ TEST_F(StatementTab, ACollectionOpensTheCollectionWindowAndOtherTypesOpenNothing
         t->Kapat->click();
     });
     e.H1->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 30000));
     EXPECT_EQ(title, QStringLiteral("Evrak Ayrıntı"));
     EXPECT_EQ(header, QStringLiteral("Türü"));
     EXPECT_EQ(std::llround(sum * 100), std::llround(tutar * 100));
@@ -319,7 +323,12 @@ TEST_F(StatementTab, InvoiceExportWritesAnXlsFile) {
                        .query(QStringLiteral("SELECT min(id) FROM cari_hareketler WHERE carino = "
                                              "1001 AND tur = 'iade'"))
                        .toInt();
-    ASSERT_TRUE(f.Yukle(w->bagc(), w->sbilgi(), id));
+    std::optional<kv::service::Sonuc<kv::service::HesapServisi::Fatura>> belge;
+    w->hesap().fatura(nullptr, id, [&](auto s) { belge = std::move(s); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return belge.has_value(); }, 30000));
+    ASSERT_TRUE(belge->tamam());
+    ASSERT_TRUE(belge->deger->toplam);
+    f.Goster(*belge->deger->satirlar, *belge->deger->toplam);
     f.EnIyile();
     f.show();
     QTest::qWait(0);

@@ -149,6 +149,7 @@ TEST_F(AllOrders, EveryLineOfTheAccountWithTheBalancesColumns) {
     Seen seen;
     readAndClose(seen);
     w->oncekiSiparisler->T1->trigger();  // "Tüm Siparişler" of the previous orders' menu
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty(); }, 30000));
     EXPECT_EQ(seen.stokno, 0);
     EXPECT_EQ(seen.title, QStringLiteral("Sipariş Hareketleri"));
     const QString a = orderNo(0), b = orderNo(1);
@@ -199,6 +200,7 @@ TEST_F(AllOrders, TheStockListsEntryShowsTheFocusedItemsLines) {
     Seen seen;
     readAndClose(seen);
     w->stokListesi->s3->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty(); }, 30000));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(seen.stokno, item[0]);
     const QString i0 = QString::number(item[0]);
@@ -223,6 +225,7 @@ TEST_F(AllOrders, UserKindsShapeTheColumns) {
         Seen seen;
         readAndClose(seen);
         w->TumSiparislerAc();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty(); }, 30000));
         EXPECT_EQ(seen.lines.size(), 3);
         EXPECT_EQ(seen.shown.contains(QStringLiteral("ELDEKI")), c.eldeki);
         EXPECT_EQ(seen.offered.contains(QStringLiteral("ELDEKI")), c.eldeki);
@@ -253,6 +256,7 @@ TEST_F(AllOrders, ExcelExportReadsBack) {
         p->Button2->click();
     });
     w->TumSiparislerAc();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty(); }, 30000));
     ASSERT_EQ(seen.lines.size(), 3);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("hareketler.xlsx"))));
 
@@ -306,6 +310,7 @@ TEST_F(AllOrders, WithoutTheServerTheWindowStaysClosedWithTheConnectionMessage) 
         p->Button1->click();
     });
     w->TumSiparislerAc();
+    ASSERT_TRUE(watcher.waitFor(1));
     EXPECT_EQ(watcher.texts(),
               QStringList{QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!")});
     EXPECT_EQ(shown, 0);

@@ -112,7 +112,7 @@ TEST_F(NarrowScreen, OrdersDetailAndStatementReadWhole) {
     });
     ASSERT_TRUE(o.cxGridDBTableView2->setCurrentTableRow(0));
     o.S1->trigger();
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 30000));
 
     loaded = false;
     QObject::connect(w->cariEkstre, &account::CariEkstre::yuklendi, [&] { loaded = true; });
@@ -139,6 +139,7 @@ TEST_F(NarrowScreen, BasketAndBalancesLeaveTheGridsTheRoom) {
 
     w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
     ASSERT_TRUE(w->benimbakiyesiparisler);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->benimbakiyesiparisler->Bekliyor(); }, 30000));
     platform::DataGrid& g = *w->benimbakiyesiparisler->cxGridDBTableView1;
     ASSERT_GT(w->benimbakiyesiparisler->bakiyesepet.rowCount(), 6);
     expectReadable(g, "balances");

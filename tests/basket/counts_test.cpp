@@ -108,6 +108,9 @@ TEST_F(BasketTab, TabCountsFollowEveryChangeThatMovesThem) {
          [&] {
              w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
              ASSERT_NE(w->benimbakiyesiparisler, nullptr);
+             // The list is read in the background first.
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return !w->benimbakiyesiparisler->Bekliyor(); }, 30000));
              w->benimbakiyesiparisler->cxGridDBTableView1->setCurrentTableRow(0);
              w->benimbakiyesiparisler->B1->trigger();
          },

@@ -126,6 +126,7 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
                 m->cxGrid1DBTableView1->setCurrentTableRow(r);
         }
         whenShown<account::Tbakiyesiparisler>([&balances](account::Tbakiyesiparisler* b) {
+            EXPECT_TRUE(QTest::qWaitFor([b] { return !b->Bekliyor(); }, 30000));
             const platform::DataGrid& g = *b->cxGridDBTableView1;
             const int eldeki = g.gridModel()->columnOf(QStringLiteral("ELDEKI"));
             balances << QString::number(b->isMaximized())
@@ -248,6 +249,7 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
         v.stockTabCurrent = w->sPageControl1->currentWidget() == w->sstoklistesi;
         v.basket = column(w->sepet->sepet, "MIKTAR").join(QLatin1Char(','));
         w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->benimbakiyesiparisler->Bekliyor(); }, 30000));
         v.balances = column(w->benimbakiyesiparisler->bakiyesepet, "MIKTAR").join(QLatin1Char(','));
         bool loaded = false;
         auto c =

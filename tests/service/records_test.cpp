@@ -7,6 +7,7 @@
 #include "platform/UiThreadGuard.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
+#include "service/HesapServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/Kayitlar.h"
 #include "service/SepetServisi.h"
@@ -177,4 +178,172 @@ TEST_F(Records, BlockingWorkOnTheUiThreadFailsLoudly) {
     EXPECT_TRUE(seen.empty());
     platform::setUiBlockingHandler(old);
     EXPECT_DEATH(platform::failOnUiBlocking("a test"), "blocking work on the UI thread: a test");
+}
+
+// The account's tables as the server sends them (previous orders, an order's lines and
+// footer, the open balances, the order movements, the statement, an invoice and a collection)
+// hold every column their records read, and the records read back what the server stored.
+TEST_F(Records, EveryAccountRecordColumnIsInTheServersTables) {
+    using Tablo = service::HesapServisi::Tablo;
+    service::KatalogServisi katalog(ana, giris);
+    auto ara =
+        wait<Tablo>([&](auto devam) { katalog.ara(nullptr, QStringLiteral("FREN"), devam); });
+    ASSERT_TRUE(ara.tamam());
+    const service::StockItem kalem = service::StockItem::oku(**ara.deger, 0);
+    service::SepetServisi sepet(ana, giris);
+    auto ekle = wait<service::SepetServisi::SatirCevabi>([&](auto devam) {
+        sepet.stoktanEkle(nullptr, kalem, {3, kalem.fiyat, 0}, devam);
+    });
+    ASSERT_TRUE(ekle.tamam() && ekle.deger->alindi);
+    {
+        remote::TServerMethods1Client proxy(&ana);
+        ASSERT_TRUE(
+            proxy.SiparisKaydet(giris.kopya(), test::kDealerAccount, 2, 3, QString(), 0, 301));
+    }
+    const int idno =
+        server
+            .query(QStringLiteral("SELECT max(sirano) FROM siparisler WHERE carino = %1")
+                       .arg(test::kDealerAccount))
+            .toInt();
+    ASSERT_GT(idno, 0);
+
+    service::HesapServisi hesap(ana, giris);
+    auto oncekiler = wait<Tablo>([&](auto devam) { hesap.oncekiSiparisler(nullptr, devam); });
+    ASSERT_TRUE(oncekiler.tamam()) << oncekiler.hata->mesaj.toStdString();
+    expectAll(**oncekiler.deger, service::Order::kColumns);
+    const service::Order siparis = service::Order::oku(**oncekiler.deger, 0);
+    EXPECT_EQ(siparis.idno, idno);
+    // The amounts in kuruş as the server stored the order's one line.
+    const auto kayitli = [&](const char* alan) {
+        return money::Kurus::ile(
+            server
+                .query(QStringLiteral("SELECT %1 FROM siparis_satirlari WHERE siparisno = %2")
+                           .arg(QLatin1String(alan))
+                           .arg(idno))
+                .toLongLong());
+    };
+    const money::Kurus net = kayitli("nettutar_kr"), kdv = kayitli("vergitutari_kr");
+    ASSERT_GT(net, money::Kurus());
+    EXPECT_EQ(siparis.netTutar, net);
+    EXPECT_EQ(siparis.vergi, kdv);
+    EXPECT_EQ(siparis.tutar, net + kdv);
+
+    auto ayrinti = wait<service::HesapServisi::SiparisAyrintisi>(
+        [&](auto devam) { hesap.siparisAyrintisi(nullptr, idno, devam); });
+    ASSERT_TRUE(ayrinti.tamam()) << ayrinti.hata->mesaj.toStdString();
+    expectAll(*ayrinti.deger->satirlar, service::OrderLine::kColumns);
+    ASSERT_EQ(ayrinti.deger->satirlar->rowCount(), 1);
+    const service::OrderLine satir = service::OrderLine::oku(*ayrinti.deger->satirlar, 0);
+    EXPECT_EQ(satir.idno, idno);
+    EXPECT_EQ(satir.stokno, kalem.stokno);
+    EXPECT_EQ(satir.miktar, 3);
+    EXPECT_EQ(satir.kalan, 3);
+    EXPECT_EQ(satir.birimFiyat, kayitli("birimfiyat_kr"));
+    EXPECT_EQ(satir.netTutar, net);
+    EXPECT_EQ(satir.vergiTutari, kdv);
+    EXPECT_EQ(ayrinti.deger->dip.durumu, QStringLiteral("Alındı"));
+    const money::Toplamlar t = service::OrderLine::topla(
+        service::OrderLine::hepsi(*ayrinti.deger->satirlar), service::OrderLine::Toplam::Satirlar);
+    EXPECT_EQ(t.genel, net + kdv);
+
+    auto bakiyeler = wait<Tablo>([&](auto devam) { hesap.bakiyeler(nullptr, devam); });
+    ASSERT_TRUE(bakiyeler.tamam()) << bakiyeler.hata->mesaj.toStdString();
+    expectAll(**bakiyeler.deger, service::OrderLine::kColumns);
+    expectAll(**bakiyeler.deger, service::OpenBalance::kKendi);
+    ASSERT_GT((*bakiyeler.deger)->rowCount(), 0);
+    const service::OpenBalance bakiye = service::OpenBalance::oku(**bakiyeler.deger, 0);
+    EXPECT_EQ(bakiye.satir.idno, idno);
+    EXPECT_EQ(bakiye.satir.kalan, 3);
+    EXPECT_EQ(QString::number(bakiye.stokharNo),
+              server.query(QStringLiteral("SELECT sirano FROM siparis_satirlari WHERE "
+                                          "siparisno = %1")
+                               .arg(idno)));
+
+    auto hareketler = wait<Tablo>([&](auto devam) { hesap.tumSiparisler(nullptr, 0, devam); });
+    ASSERT_TRUE(hareketler.tamam()) << hareketler.hata->mesaj.toStdString();
+    expectAll(**hareketler.deger, service::OrderLine::kColumns);
+
+    auto ekstre = wait<Tablo>([&](auto devam) { hesap.ekstre(nullptr, devam); });
+    ASSERT_TRUE(ekstre.tamam()) << ekstre.hata->mesaj.toStdString();
+    const platform::MemTable& e = **ekstre.deger;
+    expectAll(e, service::StatementRow::kColumns);
+    std::optional<service::StatementRow> fatura, tahsilat;
+    for (int r = 0; r < e.rowCount(); ++r) {
+        const service::StatementRow h = service::StatementRow::oku(e, r);
+        if (!fatura && h.turAdi == QStringLiteral("Satış Faturası"))
+            fatura = h;
+        if (!tahsilat && h.turAdi == QStringLiteral("Tahsilat"))
+            tahsilat = h;
+    }
+    ASSERT_TRUE(fatura && tahsilat);
+    EXPECT_EQ(
+        QString::number(fatura->borc.kurus()),
+        server.query(
+            QStringLiteral("SELECT borc_kr FROM cari_hareketler WHERE id = %1").arg(fatura->idno)));
+
+    auto belge = wait<service::HesapServisi::Fatura>(
+        [&](auto devam) { hesap.fatura(nullptr, fatura->idno, devam); });
+    ASSERT_TRUE(belge.tamam()) << belge.hata->mesaj.toStdString();
+    expectAll(*belge.deger->satirlar, service::InvoiceLine::kColumns);
+    ASSERT_GT(belge.deger->satirlar->rowCount(), 0);
+    EXPECT_EQ(service::InvoiceLine::oku(*belge.deger->satirlar, 0).evrakNo, fatura->evrak);
+    ASSERT_TRUE(belge.deger->toplam);
+    // The invoice's total with VAT is the movement's debit.
+    EXPECT_EQ(belge.deger->toplam->kdvDahil, fatura->borc);
+    EXPECT_EQ(belge.deger->toplam->matrah + belge.deger->toplam->kdvTutar,
+              belge.deger->toplam->kdvDahil);
+
+    auto odeme = wait<Tablo>([&](auto devam) { hesap.tahsilat(nullptr, tahsilat->idno, devam); });
+    ASSERT_TRUE(odeme.tamam()) << odeme.hata->mesaj.toStdString();
+    expectAll(**odeme.deger, service::CollectionRow::kColumns);
+    money::Kurus toplam;
+    for (int r = 0; r < (*odeme.deger)->rowCount(); ++r)
+        toplam += service::CollectionRow::oku(**odeme.deger, r).tutar;
+    EXPECT_EQ(toplam, tahsilat->alacak);
+}
+
+// An account table without a column a record reads is an error naming it, also when the
+// window would only sum it.
+TEST(RecordColumns, AnAccountTableWithoutAColumnIsAnError) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"columns":[{"name":"TARIH","type":"datetime"},{"name":"TURADI","type":"text"},
+            {"name":"EVRAK","type":"text"},{"name":"BORC","type":"double"},
+            {"name":"IDNO","type":"int32"},{"name":"ACIKLAMA","type":"text"}],
+            "rows":[[45000,"Tahsilat","T1",0,7,""]]})",
+         "Sunucunun cevabı okunamadı: ekstre hareketi için ALACAK sütunu yok"},
+        {R"({"columns":[{"name":"IDNO","type":"int32"},{"name":"TOPLAM","type":"double"},
+            {"name":"TOPLAMINDIRIM","type":"double"},{"name":"MATRAH","type":"double"},
+            {"name":"KDVDAHIL","type":"double"}],"rows":[[7,100,0,100,120]]})",
+         "Sunucunun cevabı okunamadı: fatura toplamı için KDVTUTAR sütunu yok"},
+    };
+    for (const auto& c : cases) {
+        platform::MemTable t;
+        std::string json = c.json;
+        remote::decodeTable(json, t);
+        try {
+            if (t.columnIndex(u"TURADI") >= 0)
+                service::StatementRow::oku(t, 0);
+            else
+                service::InvoiceTotals::oku(t, 0);
+            ADD_FAILURE() << "read without " << c.error;
+        } catch (const service::KolonEksik& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        }
+    }
+    // The same statement row with its debit and credit reads them to the kuruş.
+    platform::MemTable t;
+    std::string json =
+        R"({"columns":[{"name":"TARIH","type":"datetime"},{"name":"TURADI","type":"text"},
+            {"name":"EVRAK","type":"text"},{"name":"BORC","type":"double"},
+            {"name":"ALACAK","type":"double"},{"name":"IDNO","type":"int32"},
+            {"name":"ACIKLAMA","type":"text"}],"rows":[[45000,"Tahsilat","T1",0.1,80.255,7,""]]})";
+    remote::decodeTable(json, t);
+    const service::StatementRow h = service::StatementRow::oku(t, 0);
+    EXPECT_EQ(h.borc, money::Kurus::ile(10));
+    EXPECT_EQ(h.alacak, money::Kurus::ile(8026));
+    EXPECT_EQ(h.idno, 7);
+    EXPECT_EQ(h.turAdi, QStringLiteral("Tahsilat"));
 }
