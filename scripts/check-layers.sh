@@ -49,7 +49,6 @@ src/communication/Tacilisreklam.cpp src/communication/Tacilisreklam.h
 src/communication/Tbelgeindir.cpp src/communication/Tbelgeindir.h
 src/communication/Tkullanicikayit.cpp src/communication/Tkullanicikayit.h
 src/communication/Tmailform.cpp src/communication/Tmailform.h
-src/desk/RaporAl.cpp src/desk/RaporAl.h src/desk/Tseccari.cpp src/desk/Tseccari.h
 '
 # The names an include can start with: the layer folders under src/ and server/ (the two
 # include roots; no folder name is in both).

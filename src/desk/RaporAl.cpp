@@ -9,9 +9,6 @@
 #include <QUrl>
 
 #include "common/MesajKutusu.h"
-#include "platform/MemTable.h"
-#include "remote/RemoteError.h"
-#include "remote/TServerMethods1Client.h"
 #include "system/identity/Kimlik.h"
 
 namespace kv::desk {
@@ -21,10 +18,6 @@ namespace {
 RaporAcici& acici() {
     static RaporAcici a;
     return a;
-}
-
-double gunSayisi(const QDate& d) {
-    return double(QDate(1899, 12, 30).daysTo(d));
 }
 
 void uyar(const QString& metin) {
@@ -57,8 +50,8 @@ QString RaporKaydet(const QString& dosya, const QByteArray& belge, qint64 boyut)
     return QString();
 }
 
-bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
-             const RaporIstegi& istek) {
+bool RaporAl(QObject* pencere, const service::MasaServisi& masa, const RaporIstegi& istek,
+             std::function<void(bool kaydedildi)> bitti) {
     const QString dosya = RaporDosyasi(istek);
     // An older report of the same name is never opened in place of a failed new one.
     if (QFile::exists(dosya) && !QFile::remove(dosya)) {
@@ -66,31 +59,32 @@ bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
                  .arg(QDir::toNativeSeparators(dosya)));
         return false;
     }
-    QByteArray belge;
-    qint64 boyut = 0;
-    try {
-        bag.open();
-        remote::TServerMethods1Client proxy(&bag);
-        const QByteArray* akis = proxy.RaporGetir(
-            istek.raporno, istek.raporno, bilgim.Sirano(), istek.carino, istek.saticiadi,
-            gunSayisi(istek.tarih1), gunSayisi(istek.tarih2), boyut);
-        if (akis)
-            belge = *akis;
-        bag.close();
-    } catch (const remote::RemoteError& e) {
-        bag.close();
-        uyar(QStringLiteral("Rapor alınamadı: %1").arg(e.message()));
-        return false;
-    }
-    if (const QString hata = RaporKaydet(dosya, belge, boyut); !hata.isEmpty()) {
-        uyar(hata);
-        return false;
-    }
-    const bool acildi = acici() ? acici()(dosya) : PdfGoruntuleyicideAc(dosya);
-    if (!acildi) {
-        common::MesajKutusu(GoruntuleyiciYokMesaji(dosya), common::MesajTuru::Bilgi,
-                            QMessageBox::Ok, 2);
-    }
+    masa.rapor(
+        pencere, istek,
+        [dosya, bitti = std::move(bitti)](service::Sonuc<service::RaporBelgesi> sonuc) {
+            const auto bit = [&](bool kaydedildi) {
+                if (bitti)
+                    bitti(kaydedildi);
+            };
+            if (sonuc.hata) {
+                bit(false);
+                uyar(QStringLiteral("Rapor alınamadı: %1")
+                         .arg(service::MasaServisi::mesaj(*sonuc.hata)));
+                return;
+            }
+            if (const QString hata = RaporKaydet(dosya, sonuc.deger->belge, sonuc.deger->boyut);
+                !hata.isEmpty()) {
+                bit(false);
+                uyar(hata);
+                return;
+            }
+            const bool acildi = acici() ? acici()(dosya) : PdfGoruntuleyicideAc(dosya);
+            bit(true);
+            if (!acildi) {
+                common::MesajKutusu(GoruntuleyiciYokMesaji(dosya), common::MesajTuru::Bilgi,
+                                    QMessageBox::Ok, 2);
+            }
+        });
     return true;
 }
 

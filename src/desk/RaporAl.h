@@ -1,25 +1,20 @@
-// Fetching one desk report: the server's PDF is saved as rapor<N>.pdf in the documents folder
-// (N the report number plus the account number; an older file of that name is deleted first)
-// and opened with the desktop's viewer for PDF files, or, where no viewer starts, the user is
-// told where the file is.
+// Fetching one desk report: the server's PDF, asked for in the background through the desk's
+// service, is saved as rapor<N>.pdf in the documents folder (N the report number plus the
+// account number; an older file of that name is deleted first) and opened with the desktop's
+// viewer for PDF files, or, where no viewer starts, the user is told where the file is.
 #pragma once
 
 #include <QDate>
 #include <QString>
 #include <functional>
 
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/MasaServisi.h"
+
+class QObject;
 
 namespace kv::desk {
 
-struct RaporIstegi {
-    int raporno = 0;
-    int carino = 0;
-    QString saticiadi;
-    QDate tarih1;
-    QDate tarih2;
-};
+using service::RaporIstegi;
 
 // The report's file path for the request.
 QString RaporDosyasi(const RaporIstegi& istek);
@@ -33,13 +28,16 @@ QString TopluSaticiAdi(const remote::TSonucBilgisi& bilgim);
 // message for the user on failure, an empty text on success.
 QString RaporKaydet(const QString& dosya, const QByteArray& belge, qint64 boyut);
 
-// Fetches, checks and saves the report on `bag` (opened and closed around the call), then
-// opens the file with the desktop's handler; when none starts, a message names the file.
-// Returns whether the file was saved. A call that fails, an empty document or one whose length
-// is not the size the server gave leaves no file and says so in one short message; the viewer
-// is not started then.
-bool RaporAl(remote::ServerConnection& bag, const remote::TSonucBilgisi& bilgim,
-             const RaporIstegi& istek);
+// Deletes an older file of the report's name, then asks `masa` for the report in the
+// background. With its answer, on the UI thread: the document checked and saved, the file
+// opened with the desktop's handler (when none starts, a message names the file), then
+// `bitti` with whether the file was saved; nothing of it when `pencere` is gone by then. A
+// call that fails (the message keeps the server's words), an empty document or one whose
+// length is not the size the server gave leaves no file and says so in one short message; the
+// viewer is not started then. Returns false, after its message and without `bitti`, when the
+// older file cannot be deleted (nothing is asked then).
+bool RaporAl(QObject* pencere, const service::MasaServisi& masa, const RaporIstegi& istek,
+             std::function<void(bool kaydedildi)> bitti);
 
 // The message for a report saved where no viewer could be started.
 QString GoruntuleyiciYokMesaji(const QString& dosya);

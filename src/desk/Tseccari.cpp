@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMovie>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -15,6 +16,7 @@
 
 #include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
 #include "desk/RaporAl.h"
 #include "desk/Ttarihsec.h"
@@ -22,7 +24,6 @@
 #include "platform/ProgramExit.h"
 #include "platform/widgets/Fonts.h"
 #include "platform/widgets/UpperCaseEdit.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::desk {
 
@@ -50,8 +51,8 @@ QToolButton* durumDugmesi(const char* ad, const char* ipucu, const char* resim, 
 
 }  // namespace
 
-Tseccari::Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim, QWidget* owner)
-    : QDialog(owner), bag_(bag), bilgim_(bilgim) {
+Tseccari::Tseccari(const service::MasaServisi& masa, remote::TSonucBilgisi& bilgim, QWidget* owner)
+    : QDialog(owner), masa_(masa), bilgim_(bilgim) {
     setObjectName(QStringLiteral("seccari"));
     setWindowTitle(QStringLiteral("Cari Seçimi"));
     setFont(platform::uiFont(11));
@@ -124,6 +125,8 @@ Tseccari::Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim,
     v->addWidget(ustPanel());
     v->addWidget(bolucu, 1);
     v->addWidget(alt);
+    liste_ = std::make_unique<common::SekmeYuklemesi>(nullptr, cxGrid1DBTableView1,
+                                                      cxGrid1DBTableView1->gridModel());
     NEdit1->setFocus();
 }
 
@@ -166,8 +169,15 @@ QWidget* Tseccari::ustPanel() {
     NEdit1->setFixedSize(620, 32);
     NEdit1->setFont(platform::uiFont(20));
     connect(NEdit1, &QLineEdit::returnPressed, this, &Tseccari::Ara);
+    bekleResmi = new QLabel(p);
+    bekleResmi->setObjectName(QStringLiteral("bekleResmi"));
+    bekleResmi->setFixedSize(32, 32);
+    bekleResmi->setMovie(
+        new QMovie(QStringLiteral(":/platform/bekle.gif"), QByteArray(), bekleResmi));
+    bekleResmi->hide();
     arama->addWidget(simge);
     arama->addWidget(NEdit1);
+    arama->addWidget(bekleResmi);
     arama->addStretch(1);
     v->addLayout(arama);
     return p;
@@ -260,9 +270,28 @@ void Tseccari::kolonlariKur() {
 }
 
 bool Tseccari::Ac() {
-    SepetSayisiYaz();
-    TusSonuclari();
+    SayilariYukle();
     return exec() == QDialog::Accepted;
+}
+
+bool Tseccari::Bekliyor() const {
+    return liste_->suruyor() || sayilarBekleniyor_ || raporBekleniyor_;
+}
+
+void Tseccari::bekleyisiGoster() {
+    common::BekleResmi(bekleResmi, Bekliyor());
+}
+
+void Tseccari::listeDugmeleri(bool acik) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{NEdit1, sBitBtn2, sepettus, alinditus, onaylanditus,
+                                         goruldutus, parcalihazirlandi, hazirlanditus, sevktus})
+        w->setEnabled(acik);
+}
+
+void Tseccari::raporGirisleri(bool acik) {
+    for (QAction* a : {C1, CariAlSatTablosuSatcl1, CariTopluAlacakVadeleri1})
+        a->setEnabled(acik);
 }
 
 // The card is 380 pixels wide where the window allows; on a narrow screen it leaves the list
@@ -280,57 +309,63 @@ void Tseccari::showEvent(QShowEvent* e) {
     }
 }
 
-void Tseccari::SepetSayisiYaz() {
-    common::anaBaglantidaCagir(bag_, [this](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        const qint32 n = proxy.SepetSayisi(bilgim_.kopya());
-        sepettus->setText(n < 1 ? QString() : QString::number(n));
+void Tseccari::SayilariYukle() {
+    sayilarBekleniyor_ = true;
+    bekleyisiGoster();
+    masa_.sayilar(this, [this](service::Sonuc<service::DeskCounts> sonuc) {
+        sayilarBekleniyor_ = false;
+        bekleyisiGoster();
+        if (sonuc.hata) {
+            common::MesajKutusu(service::MasaServisi::mesaj(*sonuc.hata), common::MesajTuru::Hata,
+                                QMessageBox::Ok, 2);
+            return;
+        }
+        const service::DeskCounts& d = *sonuc.deger;
+        sepettus->setText(d.sepet < 1 ? QString() : QString::number(d.sepet));
+        alinditus->setText(QString::number(d.alindi));
+        onaylanditus->setText(QString::number(d.onaylandi));
+        goruldutus->setText(QString::number(d.goruldu));
+        parcalihazirlandi->setText(QString::number(d.parcaliHazirlandi));
+        hazirlanditus->setText(QString::number(d.hazirlandi));
+        sevktus->setText(QString::number(d.sevkEdildi));
     });
 }
 
-void Tseccari::TusSonuclari() {
-    common::anaBaglantidaCagir(bag_, [this](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        // A new record with its default values, as the counters are the user's own.
-        remote::TTusSonuclari t;
-        if (const remote::TTusSonuclari* s =
-                proxy.TusSonuclariVer(std::make_unique<remote::TSonucBilgisi>()))
-            t.Kopyala(*s);
-        alinditus->setText(QString::number(t.Alindi()));
-        onaylanditus->setText(QString::number(t.Onaylandi()));
-        goruldutus->setText(QString::number(t.Goruldu()));
-        parcalihazirlandi->setText(QString::number(t.ParcaliHazirlandi()));
-        hazirlanditus->setText(QString::number(t.Hazirlandi()));
-        sevktus->setText(QString::number(t.SevkEdildi()));
+void Tseccari::Yukle(const std::function<void(ListeDevami)>& iste, std::function<void()> sonra) {
+    const int no = liste_->basla();
+    listeDugmeleri(false);
+    bekleyisiGoster();
+    iste([this, no, sonra = std::move(sonra)](service::Sonuc<service::MasaServisi::Tablo> sonuc) {
+        if (!liste_->sonMu(no))
+            return;  // overtaken: the latest load shows its list
+        if (sonuc.tamam()) {
+            CARILER.swapContents(**sonuc.deger);
+            common::ParaBicimi(CARILER);
+        }
+        liste_->bitir();
+        listeDugmeleri(true);
+        bekleyisiGoster();
+        cxGrid1DBTableView1->bestFit();
+        if (common::TabloDolu(CARILER))
+            cxGrid1DBTableView1->setCurrentTableRow(0);
+        OdakDegisti();
+        if (sonra)
+            sonra();
+        if (sonuc.hata) {
+            common::MesajKutusu(service::MasaServisi::mesaj(*sonuc.hata), common::MesajTuru::Hata,
+                                QMessageBox::Ok, 2);
+        }
     });
-}
-
-void Tseccari::Yukle(
-    const std::function<const platform::MemTable&(remote::TServerMethods1Client&)>& al) {
-    common::anaBaglantidaCagir(bag_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        const platform::MemTable& sonuc = al(proxy);
-        cxGrid1DBTableView1->gridModel()->detach();
-        CARILER.disableControls();
-        CARILER.copyFrom(sonuc);
-        common::ParaBicimi(CARILER);
-        CARILER.enableControls();
-        cxGrid1DBTableView1->gridModel()->attach();
-    });
-    cxGrid1DBTableView1->bestFit();
-    if (common::TabloDolu(CARILER))
-        cxGrid1DBTableView1->setCurrentTableRow(0);
-    OdakDegisti();
 }
 
 void Tseccari::Ara() {
     const QString aranan = NEdit1->text();
     cxGrid1DBTableView1->setEmptyTexts(QStringLiteral("Aramanıza uyan cari bulunamadı"));
-    Yukle([this, aranan](remote::TServerMethods1Client& p) -> const platform::MemTable& {
-        return p.CariAra(bilgim_.kopya(), aranan);
-    });
-    NEdit1->selectAll();
-    NEdit1->setFocus();
+    Yukle([this, aranan](ListeDevami devam) { masa_.ara(this, aranan, std::move(devam)); },
+          [this] {
+              NEdit1->selectAll();
+              NEdit1->setFocus();
+          });
 }
 
 void Tseccari::sBitBtn2Click() {
@@ -342,13 +377,13 @@ void Tseccari::DurumaGoreListele(int kod) {
     cxGrid1DBTableView1->setEmptyTexts(kod == 1
                                            ? QStringLiteral("Sepetinde ürün olan cari yok")
                                            : QStringLiteral("Bu durumda siparişi olan cari yok"));
-    Yukle([this, kod](remote::TServerMethods1Client& p) -> const platform::MemTable& {
-        return p.CariSepetVer(bilgim_.kopya(), kod);
-    });
-    if (kod == 1) {
-        NEdit1->selectAll();
-        NEdit1->setFocus();
-    }
+    Yukle([this, kod](ListeDevami devam) { masa_.durumaGore(this, kod, std::move(devam)); },
+          [this, kod] {
+              if (kod == 1) {
+                  NEdit1->selectAll();
+                  NEdit1->setFocus();
+              }
+          });
 }
 
 int Tseccari::odakSatiri() const {
@@ -362,46 +397,47 @@ void Tseccari::OdakDegisti() {
     sagPanel_->setVisible(r >= 0);
     if (r < 0)
         return;
-    const auto yazi = [this, r](QStringView alan) { return common::AlanYazi(CARILER, r, alan); };
-    carikod->setText(yazi(u"CARIKOD"));
-    cariadi->setText(yazi(u"CARIADI"));
-    yetkili->setText(yazi(u"YETKILI"));
-    ozelkod->setText(yazi(u"OZELKOD"));
-    anagrup->setText(yazi(u"ANAGRUP"));
-    altgrup->setText(yazi(u"ALTGRUP"));
-    adres1->setText(yazi(u"ADRES1"));
-    adres2->setText(yazi(u"ADRES2"));
-    ilce->setText(yazi(u"ILCE") + QLatin1Char('/') + yazi(u"IL"));
-    vergi->setText(yazi(u"VERGIDAIRESI") + QLatin1Char('/') + yazi(u"VERGINO"));
-    telefon1->setText(yazi(u"TEL1"));
-    telefon2->setText(yazi(u"TEL2"));
-    fax1->setText(yazi(u"FAX1"));
-    fax2->setText(yazi(u"FAX2"));
-    gsm->setText(yazi(u"GSM"));
-    email->setText(yazi(u"EMAIL"));
-    bakiye->setText(
-        platform::formatFloat(u"#,###,##0.00", common::AlanSayi(CARILER, r, u"TLBAKIYE")) +
-        QLatin1Char(' ') + yazi(u"DURUM"));
-    vade->setText(yazi(u"VADE"));
-    indirim->setText(yazi(u"INDIRIM"));
+    const service::Customer c = cari(r);
+    carikod->setText(c.cariKod);
+    cariadi->setText(c.cariAdi);
+    yetkili->setText(c.yetkili);
+    ozelkod->setText(c.ozelKod);
+    anagrup->setText(c.anaGrup);
+    altgrup->setText(c.altGrup);
+    adres1->setText(c.adres1);
+    adres2->setText(c.adres2);
+    ilce->setText(c.ilce + QLatin1Char('/') + c.il);
+    vergi->setText(c.vergiDairesi + QLatin1Char('/') + c.vergiNo);
+    telefon1->setText(c.tel1);
+    telefon2->setText(c.tel2);
+    fax1->setText(c.fax1);
+    fax2->setText(c.fax2);
+    gsm->setText(c.gsm);
+    email->setText(c.email);
+    bakiye->setText(platform::formatFloat(u"#,###,##0.00", c.bakiye.lira()) + QLatin1Char(' ') +
+                    c.durum);
+    vade->setText(c.vade);
+    indirim->setText(c.indirim);
 }
 
 int Tseccari::odakCariSatiri() const {
     const int r = odakSatiri();
-    return r >= 0 && common::AlanSayi(CARILER, r, u"CARINO") > 0 ? r : -1;
+    return r >= 0 && cari(r).hesapli() ? r : -1;
 }
 
-qint32 Tseccari::cariNo(int r) const {
-    return qint32(common::AlanSayi(CARILER, r, u"CARINO"));
+service::Customer Tseccari::cari(int r) const {
+    return service::Customer::oku(CARILER, r);
 }
 
 void Tseccari::Button1Click() {
-    const int r = odakCariSatiri();
+    // While a list loads the focused row may be about to go.
+    const int r = liste_->suruyor() ? -1 : odakCariSatiri();
     if (r < 0)
         return;
-    bilgim_.setCARINO(cariNo(r));
-    bilgim_.setcarikod(common::AlanYazi(CARILER, r, u"CARIKOD"));
-    bilgim_.setCariAdi(common::AlanYazi(CARILER, r, u"CARIADI"));
+    const service::Customer c = cari(r);
+    bilgim_.setCARINO(c.carino);
+    bilgim_.setcarikod(c.cariKod);
+    bilgim_.setCariAdi(c.cariAdi);
     accept();
 }
 
@@ -414,7 +450,7 @@ void Tseccari::B1Click() {
     if (r < 0 || !bakiyeleriAc)
         return;
     remote::TSonucBilgisi kopya(bilgim_);
-    kopya.setCARINO(cariNo(r));
+    kopya.setCARINO(cari(r).carino);
     bakiyeleriAc(kopya);
 }
 
@@ -429,14 +465,24 @@ void Tseccari::RaporIste(int raporno, bool ikiTarih, int carino, const QString& 
     istek.saticiadi = saticiadi;
     istek.tarih1 = t.tarih1();
     istek.tarih2 = ikiTarih ? t.tarih2() : t.tarih1();
-    RaporAl(bag_, bilgim_, istek);
+    raporBekleniyor_ = true;
+    raporGirisleri(false);
+    bekleyisiGoster();
+    const auto bitti = [this](bool) {
+        raporBekleniyor_ = false;
+        raporGirisleri(true);
+        bekleyisiGoster();
+    };
+    if (!RaporAl(this, masa_, istek, bitti))
+        bitti(false);
 }
 
 void Tseccari::C1Click() {
     const int r = odakCariSatiri();
     if (r < 0)
         return;
-    RaporIste(6, false, cariNo(r), common::AlanYazi(CARILER, r, u"SATICISI"));
+    const service::Customer c = cari(r);
+    RaporIste(6, false, c.carino, c.saticisi);
 }
 
 void Tseccari::CariAlSatTablosuSatcl1Click() {
@@ -444,7 +490,7 @@ void Tseccari::CariAlSatTablosuSatcl1Click() {
     if (r < 0)
         return;
     // The login record's account, whichever customer is focused.
-    RaporIste(7, true, bilgim_.CARINO(), common::AlanYazi(CARILER, r, u"SATICISI"));
+    RaporIste(7, true, bilgim_.CARINO(), cari(r).saticisi);
 }
 
 void Tseccari::CariTopluAlacakVadeleri1Click() {

@@ -2,15 +2,19 @@
 // search text or by the state of their orders (the counters on the state buttons), the focused
 // customer's card is shown beside the list, and "Seç" makes the focused customer the account
 // every later call works on. From the list the customer's open balances and three reports.
+// Every call goes through the desk's service in the background: while a list loads, its
+// buttons, the search box and the grid are off; while a report is fetched, the report entries
+// are off; the wait image turns while anything is awaited.
 #pragma once
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+#include "common/SekmeYuklemesi.h"
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/MasaServisi.h"
 
 class QAction;
 class QGroupBox;
@@ -22,25 +26,24 @@ class QToolButton;
 namespace kv::platform {
 class UpperCaseEdit;
 }
-namespace kv::remote {
-class TServerMethods1Client;
-}
-
 namespace kv::desk {
 
 class Tseccari : public QDialog {
     Q_OBJECT
   public:
-    // `bag` is the connection every call opens and closes; `bilgim` the login record itself,
-    // whose account fields "Seç" writes.
-    Tseccari(remote::ServerConnection& bag, remote::TSonucBilgisi& bilgim,
+    // `masa` makes the desk's calls; `bilgim` is the login record itself (the one `masa` was
+    // made with), whose account fields "Seç" writes. Both outlive the window.
+    Tseccari(const service::MasaServisi& masa, remote::TSonucBilgisi& bilgim,
              QWidget* owner = nullptr);
 
-    // Loads the counters, shows the desk modally and returns whether a customer was chosen.
+    // Starts loading the counters, shows the desk modally and returns whether a customer was
+    // chosen.
     bool Ac();
 
-    void SepetSayisiYaz();
-    void TusSonuclari();
+    // The counters of the state buttons, loaded in the background.
+    void SayilariYukle();
+    // Whether a list, the counters or a report is still awaited.
+    bool Bekliyor() const;
     // Enter in the search box: the customers matching its text.
     void Ara();
     // "Tüm Carileri Listeler": the box emptied, then every customer.
@@ -81,6 +84,7 @@ class Tseccari : public QDialog {
     QAction* CariTopluAlacakVadeleri1;
     QPushButton* Button1;  // "Seç"
     QPushButton* Button2;  // "Vazgeç"
+    QLabel* bekleResmi;    // turns while an answer is awaited
 
   signals:
     // The date window of a report is about to be shown modally (tests answer it from here).
@@ -94,17 +98,26 @@ class Tseccari : public QDialog {
     QWidget* ustPanel();
     QWidget* cariBilgileri();
     void kolonlariKur();
-    void Yukle(const std::function<const platform::MemTable&(remote::TServerMethods1Client&)>& al);
+    using ListeDevami = service::MasaServisi::Devam<service::MasaServisi::Tablo>;
+    // A list load: `iste` asks the service, then with the answer the list is shown and `sonra`
+    // runs.
+    void Yukle(const std::function<void(ListeDevami)>& iste, std::function<void()> sonra);
+    void listeDugmeleri(bool acik);
+    void raporGirisleri(bool acik);
+    void bekleyisiGoster();
     void OdakDegisti();
     int odakSatiri() const;
     // The focused row when it names an account (CARINO above 0), else -1.
     int odakCariSatiri() const;
-    qint32 cariNo(int satir) const;
+    service::Customer cari(int satir) const;
     void RaporIste(int raporno, bool ikiTarih, int carino, const QString& saticiadi);
 
-    remote::ServerConnection& bag_;
+    const service::MasaServisi& masa_;
     remote::TSonucBilgisi& bilgim_;
     QWidget* sagPanel_ = nullptr;  // holds the card "Cari Bilgileri"
+    std::unique_ptr<common::SekmeYuklemesi> liste_;
+    bool sayilarBekleniyor_ = false;
+    bool raporBekleniyor_ = false;
 };
 
 }  // namespace kv::desk

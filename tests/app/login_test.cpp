@@ -106,6 +106,7 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
 TEST_F(Login, RepresentativesChooseACustomerAtTheDeskOrTheProgramEnds) {
     test::whenShown<desk::Tseccari>([](desk::Tseccari* m) {
         m->sBitBtn2->click();
+        ASSERT_TRUE(QTest::qWaitFor([m] { return !m->Bekliyor(); }, 30000));
         const int c = m->CARILER.columnIndex(u"CARINO");
         for (int r = 0; r < m->CARILER.rowCount(); ++r) {
             if (m->CARILER.toInt(r, c) == 1002)

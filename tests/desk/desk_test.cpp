@@ -28,6 +28,7 @@
 #include "platform/widgets/UpperCaseEdit.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
+#include "service/MasaServisi.h"
 #include "support/DialogWatcher.h"
 #include "support/GridReading.h"
 #include "support/SignIn.h"
@@ -75,6 +76,10 @@ class Desk : public test::ServerTest {
         b.setSaticiAdi(QStringLiteral("Mehmet Yıldırım"));
         return b;
     }
+    // Waits for every answer the desk awaits (lists, counters, reports).
+    static bool settled(const Tseccari* m) {
+        return QTest::qWaitFor([m] { return !m->Bekliyor(); }, 30000);
+    }
     static QStringList column(const platform::MemTable& t, const char* f) {
         QStringList out;
         for (int r = 0; r < t.rowCount(); ++r)
@@ -100,7 +105,16 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
     QStringList counters, searched, states, card, balances;
     bool cardHiddenOnNoMatch = false;
+    // While a list loads: the search box, the list buttons and the grid off, the wait image
+    // shown; all back with the answer.
+    QList<bool> whileLoading, afterLoading;
+    const auto controls = [](Tseccari* m) {
+        return QList<bool>{m->NEdit1->isEnabled(),       m->sBitBtn2->isEnabled(),
+                           m->onaylanditus->isEnabled(), m->cxGrid1DBTableView1->isEnabled(),
+                           m->bekleResmi->isVisible(),   m->Bekliyor()};
+    };
     whenShown<Tseccari>([&](Tseccari* m) {
+        ASSERT_TRUE(settled(m));
         for (QToolButton* b : {m->sepettus, m->alinditus, m->onaylanditus, m->goruldutus,
                                m->parcalihazirlandi, m->hazirlanditus, m->sevktus})
             counters << b->text();
@@ -108,17 +122,24 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
         m->NEdit1->setFocus();
         QTest::keyClicks(m->NEdit1, QStringLiteral("sahin oto"));
         QTest::keyClick(m->NEdit1, Qt::Key_Return);
+        whileLoading = controls(m);
+        ASSERT_TRUE(settled(m));
+        afterLoading = controls(m);
         searched << m->NEdit1->text() << column(m->CARILER, "CARINO");
         card << QString::number(m->GroupBox1->isVisible()) << m->carikod->text()
              << m->cariadi->text() << m->bakiye->text();
         m->NEdit1->setText(QStringLiteral("YOKBOYLEBIRCARI"));
         m->Ara();
+        ASSERT_TRUE(settled(m));
         cardHiddenOnNoMatch = m->CARILER.rowCount() == 0 && !m->GroupBox1->isVisible();
         m->onaylanditus->click();
+        ASSERT_TRUE(settled(m));
         states << column(m->CARILER, "CARINO");
         m->sepettus->click();
+        ASSERT_TRUE(settled(m));
         states << column(m->CARILER, "CARINO");
         m->sBitBtn2->click();
+        ASSERT_TRUE(settled(m));
         // Every customer of TEMSILCI1: ŞAHİN's open balances, then choose ŞAHİN.
         const int c = m->CARILER.columnIndex(u"CARINO");
         for (int r = 0; r < m->CARILER.rowCount(); ++r) {
@@ -140,6 +161,8 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
     // Opened as the main window opens it, with the customer's balances wired.
     ASSERT_TRUE(app::MasaAc(nullptr, rep, bilgim));
     EXPECT_EQ(counters, QStringList({"1", "1", "1", "0", "0", "0", "0"}));
+    EXPECT_EQ(whileLoading, QList<bool>({false, false, false, false, true, true}));
+    EXPECT_EQ(afterLoading, QList<bool>({true, true, true, true, false, false}));
     EXPECT_EQ(searched, QStringList({QStringLiteral("SAHIN OTO"), QString::number(kSahin)}));
     // The balance as the statement ends it, with its letter.
     const double bakiye = server
@@ -170,7 +193,8 @@ TEST_F(Desk, CountersSearchStatesCardAndChoice) {
 // no report window.
 TEST_F(Desk, VazgecEndsTheProgramAndNothingIsChosenWithoutARow) {
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    Tseccari masa(rep, bilgim);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
     int ended = -1;
     const auto old = platform::setEndProgramHandler([&](int code) { ended = code; });
     bool dateWindow = false;
@@ -183,12 +207,21 @@ TEST_F(Desk, VazgecEndsTheProgramAndNothingIsChosenWithoutARow) {
         m->C1->trigger();
         m->CariAlSatTablosuSatcl1->trigger();
         // A row without an account (CARINO 0 and an empty one) can be neither chosen nor
-        // reported on.
+        // reported on. Every other column a customer has is there, empty.
+        QStringList kolonlar, bos;
+        for (QStringView k : service::Customer::kColumns) {
+            if (k == service::Customer::Kolon::CariNo)
+                continue;
+            kolonlar << QStringLiteral(R"({"name":"%1","type":"text"})").arg(k.toString());
+            if (k != service::Customer::Kolon::CariKod && k != service::Customer::Kolon::CariAdi &&
+                k != service::Customer::Kolon::Saticisi)
+                bos << QStringLiteral(R"("")");
+        }
         platform::MemTable t;
-        std::string json =
-            R"({"columns":[{"name":"CARINO","type":"int32"},{"name":"CARIKOD","type":"text"},
-            {"name":"CARIADI","type":"text"},{"name":"SATICISI","type":"text"}],
-            "rows":[[0,"X","Hesapsız","Mehmet"],[null,"Y","Boş","Mehmet"]]})";
+        std::string json = QStringLiteral(R"({"columns":[{"name":"CARINO","type":"int32"},%1],
+            "rows":[[0,"X","Hesapsız","Mehmet",%2],[null,"Y","Boş","Mehmet",%2]]})")
+                               .arg(kolonlar.join(QLatin1Char(',')), bos.join(QLatin1Char(',')))
+                               .toStdString();
         remote::decodeTable(json, t);
         m->cxGrid1DBTableView1->gridModel()->detach();
         m->CARILER.copyFrom(t);
@@ -204,6 +237,7 @@ TEST_F(Desk, VazgecEndsTheProgramAndNothingIsChosenWithoutARow) {
     });
     EXPECT_FALSE(masa.Ac());
     platform::setEndProgramHandler(old);
+    EXPECT_EQ(masa.CARILER.rowCount(), 2);
     EXPECT_EQ(ended, 0);
     EXPECT_FALSE(dateWindow);
     EXPECT_EQ(bilgim.CARINO(), kOzturk);
@@ -229,6 +263,7 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
     const auto choose = [&](int carino) {
         whenShown<Tseccari>([carino](Tseccari* m) {
             m->sBitBtn2->click();
+            ASSERT_TRUE(settled(m));
             const int c = m->CARILER.columnIndex(u"CARINO");
             for (int r = 0; r < m->CARILER.rowCount(); ++r) {
                 if (m->CARILER.toInt(r, c) == carino)
@@ -320,7 +355,8 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
                          .query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = "
                                                "'TEMSILCI1'"))
                          .toInt());
-    Tseccari masa(rep, bilgim);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
     QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [](QDialog* d) {
         auto* t = static_cast<desk::Ttarihsec*>(d);
         t->DateTimePicker1->setDate(QDate(2025, 1, 1));
@@ -334,21 +370,38 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
     };
     QByteArray ozet, tablo;
     bool deadServerLeftNoFile = false;
+    // While a report is fetched its entries are off and the wait image shows; with the answer
+    // they are back.
+    QList<bool> whileFetching, afterFetching;
+    const auto entries = [](Tseccari* m) {
+        return QList<bool>{m->C1->isEnabled(), m->CariAlSatTablosuSatcl1->isEnabled(),
+                           m->CariTopluAlacakVadeleri1->isEnabled(), m->bekleResmi->isVisible()};
+    };
     whenShown<Tseccari>([&](Tseccari* m) {
+        ASSERT_TRUE(settled(m));
         m->CariTopluAlacakVadeleri1->trigger();  // nothing listed yet: every customer
+        whileFetching = entries(m);
+        ASSERT_TRUE(settled(m));
+        afterFetching = entries(m);
         m->sBitBtn2->click();
+        ASSERT_TRUE(settled(m));
         const int c = m->CARILER.columnIndex(u"CARINO");
         for (int r = 0; r < m->CARILER.rowCount(); ++r) {
             if (m->CARILER.toInt(r, c) == kSahin)
                 m->cxGrid1DBTableView1->setCurrentTableRow(r);
         }
         m->C1->trigger();  // 6 + 1002
+        ASSERT_TRUE(settled(m));
         ozet = pdf("rapor1008.pdf");
         m->CariAlSatTablosuSatcl1->trigger();  // 7 + the login record's 1001
+        ASSERT_TRUE(settled(m));
         tablo = pdf("rapor1008.pdf");
         server.kill();
         m->C1->trigger();
         deadServerLeftNoFile = !belgeler.exists(QStringLiteral("rapor1008.pdf"));
+        ASSERT_TRUE(settled(m));
+        deadServerLeftNoFile =
+            deadServerLeftNoFile && !belgeler.exists(QStringLiteral("rapor1008.pdf"));
         m->reject();
     });
     masa.Ac();
@@ -361,16 +414,19 @@ TEST_F(Desk, ReportsAreSavedReplacedAndOpened) {
                                    belgeler.filePath(QStringLiteral("rapor1008.pdf")),
                                    belgeler.filePath(QStringLiteral("rapor1008.pdf"))}));
     EXPECT_TRUE(deadServerLeftNoFile);
+    EXPECT_EQ(whileFetching, QList<bool>({false, false, false, true}));
+    EXPECT_EQ(afterFetching, QList<bool>({true, true, true, false}));
     ASSERT_EQ(watcher.seen().size(), 1);
-    EXPECT_TRUE(watcher.seen().first().text.startsWith(QStringLiteral("Rapor alınamadı")))
-        << watcher.seen().first().text.toStdString();
+    EXPECT_EQ(watcher.seen().first().text,
+              QStringLiteral("Rapor alınamadı: Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
 }
 
 // Before a search the empty list says how to find a customer; a search without a match says
 // that; a list with rows says nothing.
 TEST_F(Desk, TheEmptyListSaysWhy) {
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    Tseccari masa(rep, bilgim);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
     struct Seen {
         bool drawn;
         QString text;
@@ -382,8 +438,10 @@ TEST_F(Desk, TheEmptyListSaysWhy) {
         look();
         m->NEdit1->setText(QStringLiteral("YOKBOYLEBIRCARI"));
         m->Ara();
+        ASSERT_TRUE(settled(m));
         look();
         m->sBitBtn2->click();
+        ASSERT_TRUE(settled(m));
         EXPECT_GT(m->CARILER.rowCount(), 0);
         look();
         m->reject();
@@ -401,7 +459,8 @@ TEST_F(Desk, TheEmptyListSaysWhy) {
 // the first.
 TEST_F(Desk, TheDateWindowNamesBothDates) {
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    Tseccari masa(rep, bilgim);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
     QStringList labels;
     QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [&](QDialog* d) {
         QTimer::singleShot(0, d, [d, &labels] {
@@ -413,6 +472,7 @@ TEST_F(Desk, TheDateWindowNamesBothDates) {
     });
     whenShown<Tseccari>([&](Tseccari* m) {
         m->sBitBtn2->click();
+        ASSERT_TRUE(settled(m));
         ASSERT_GT(m->CARILER.rowCount(), 0);
         m->CariAlSatTablosuSatcl1->trigger();
         m->C1->trigger();
@@ -426,13 +486,15 @@ TEST_F(Desk, TheDateWindowNamesBothDates) {
 TEST_F(Desk, AReportWithoutAViewerSaysWhereItIs) {
     const auto old = desk::setRaporAcici([](const QString&) { return false; });
     remote::TSonucBilgisi bilgim = repRecord(kOzturk);
-    Tseccari masa(rep, bilgim);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
     QObject::connect(&masa, &Tseccari::tarihPenceresiAcildi, [](QDialog* d) {
         auto* t = static_cast<desk::Ttarihsec*>(d);
         QMetaObject::invokeMethod(t->Button1, &QPushButton::click, Qt::QueuedConnection);
     });
     whenShown<Tseccari>([&](Tseccari* m) {
         m->CariTopluAlacakVadeleri1->trigger();
+        ASSERT_TRUE(settled(m));
         m->reject();
     });
     masa.Ac();
@@ -479,4 +541,39 @@ TEST(DeskReport, SavedOnlyWholeAndTheReceivablesName) {
         b.setADI(QStringLiteral("TEMSILCI1"));
         EXPECT_EQ(desk::TopluSaticiAdi(b), QString::fromLatin1(ad)) << tip;
     }
+}
+
+// A search the server refuses shows the server's own words; the list keeps what it showed and
+// its controls are back.
+TEST_F(Desk, ARefusedSearchShowsTheServersWords) {
+    remote::TSonucBilgisi bilgim = repRecord(kOzturk);
+    const service::MasaServisi servis(rep, bilgim);
+    Tseccari masa(servis, bilgim);
+    QStringList before, after;
+    bool back = false;
+    whenShown<Tseccari>([&](Tseccari* m) {
+        ASSERT_TRUE(settled(m));
+        m->sBitBtn2->click();
+        ASSERT_TRUE(settled(m));
+        before = column(m->CARILER, "CARINO");
+        m->NEdit1->setText(QString(101, QLatin1Char('A')));
+        m->Ara();
+        ASSERT_TRUE(settled(m));
+        after = column(m->CARILER, "CARINO");
+        back = m->NEdit1->isEnabled() && m->sBitBtn2->isEnabled() &&
+               m->cxGrid1DBTableView1->isEnabled() && !m->bekleResmi->isVisible();
+        m->reject();
+    });
+    masa.Ac();
+    // Every customer of TEMSILCI1, ÖZTÜRK and ŞAHİN among them.
+    EXPECT_EQ(QString::number(before.size()),
+              server.query(QStringLiteral(
+                  "SELECT count(*) FROM cariler WHERE saticino = 1 OR carino = 1001")));
+    EXPECT_TRUE(before.contains(QString::number(kOzturk)));
+    EXPECT_TRUE(before.contains(QString::number(kSahin)));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(back);
+    ASSERT_EQ(watcher.seen().size(), 1);
+    EXPECT_EQ(watcher.seen().first().text,
+              QStringLiteral("Arama metni en çok 100 karakter olabilir, 101 karakter geldi"));
 }

@@ -10,6 +10,7 @@
 #include "service/HesapServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/Kayitlar.h"
+#include "service/MasaServisi.h"
 #include "service/SepetServisi.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
@@ -346,4 +347,104 @@ TEST(RecordColumns, AnAccountTableWithoutAColumnIsAnError) {
     EXPECT_EQ(h.alacak, money::Kurus::ile(8026));
     EXPECT_EQ(h.idno, 7);
     EXPECT_EQ(h.turAdi, QStringLiteral("Tahsilat"));
+}
+
+// The desk's tables as the server sends them (the customer search and the state lists) hold
+// every column Customer reads, and a customer reads back as the server stored it; the counters
+// and a report come through the same service.
+TEST_F(Records, EveryDeskRecordColumnIsInTheServersTables) {
+    remote::ServerConnection temsilci;
+    temsilci.setHostName(server.host());
+    temsilci.setPort(QString::number(server.port()));
+    test::signIn(temsilci, test::kRep1Workstation);
+    remote::TSonucBilgisi bilgim;
+    bilgim.setCARINO(1001);
+    bilgim.setMusteriTipi(1);
+    bilgim.setADI(QStringLiteral("TEMSILCI1"));
+    bilgim.setSirano(
+        server.query(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = 'TEMSILCI1'"))
+            .toInt());
+    using Tablo = service::MasaServisi::Tablo;
+    service::MasaServisi masa(temsilci, bilgim);
+
+    auto ara = wait<Tablo>([&](auto devam) { masa.ara(nullptr, QStringLiteral("sahin"), devam); });
+    ASSERT_TRUE(ara.tamam()) << ara.hata->mesaj.toStdString();
+    expectAll(**ara.deger, service::Customer::kColumns);
+    ASSERT_EQ((*ara.deger)->rowCount(), 1);
+    const service::Customer sahin = service::Customer::oku(**ara.deger, 0);
+    EXPECT_EQ(sahin.carino, 1002);
+    EXPECT_EQ(sahin.cariKod, QStringLiteral("120.06.014"));
+    EXPECT_EQ(sahin.cariAdi, QStringLiteral("ŞAHİN OTOMOTİV TİC. A.Ş."));
+    EXPECT_EQ(sahin.ilce, QStringLiteral("Nilüfer"));
+    EXPECT_EQ(sahin.il, QStringLiteral("BURSA"));
+    EXPECT_EQ(sahin.yetkili, QStringLiteral("Gülşen Şahin"));
+    EXPECT_EQ(sahin.vergiNo, QStringLiteral("8010203040"));
+    // The balance without its sign, its letter beside it, as the statement ends it.
+    const qint64 bakiye =
+        server
+            .query(QStringLiteral(
+                "SELECT coalesce(sum(borc_kr - alacak_kr), 0) FROM cari_hareketler WHERE "
+                "carino = 1002"))
+            .toLongLong();
+    EXPECT_EQ(sahin.bakiye, money::Kurus::ile(std::abs(bakiye)));
+    EXPECT_EQ(sahin.durum, bakiye > 0   ? QStringLiteral("B")
+                           : bakiye < 0 ? QStringLiteral("A")
+                                        : QStringLiteral(" "));
+
+    // ŞAHİN's basket fills the state list of code 1 and the basket counter.
+    {
+        remote::TServerMethods1Client proxy(&temsilci);
+        auto kayit = std::make_unique<remote::TSonucBilgisi>(bilgim);
+        kayit->setCARINO(1002);
+        const int stokno = server.query(QStringLiteral("SELECT min(stokno) FROM stoklar")).toInt();
+        ASSERT_EQ(proxy.SepetEkle(std::move(kayit), 1002, stokno, QString(), QString(), 2, 20, 10,
+                                  0, 0, 0),
+                  1);
+    }
+    auto sepetli = wait<Tablo>([&](auto devam) { masa.durumaGore(nullptr, 1, devam); });
+    ASSERT_TRUE(sepetli.tamam()) << sepetli.hata->mesaj.toStdString();
+    expectAll(**sepetli.deger, service::Customer::kColumns);
+    ASSERT_EQ((*sepetli.deger)->rowCount(), 1);
+    EXPECT_EQ(service::Customer::oku(**sepetli.deger, 0).carino, 1002);
+    auto sayilar = wait<service::DeskCounts>([&](auto devam) { masa.sayilar(nullptr, devam); });
+    ASSERT_TRUE(sayilar.tamam()) << sayilar.hata->mesaj.toStdString();
+    EXPECT_EQ(sayilar.deger->sepet, 1);
+    EXPECT_EQ(sayilar.deger->alindi, 0);
+
+    // A state code the server does not know fails in the server's own words.
+    auto yok = wait<Tablo>([&](auto devam) { masa.durumaGore(nullptr, 9, devam); });
+    ASSERT_FALSE(yok.tamam());
+    EXPECT_EQ(yok.hata->tur, service::ServisHatasi::Tur::SunucuHatasi);
+    EXPECT_EQ(yok.hata->durum, 500);
+    EXPECT_EQ(yok.hata->mesaj,
+              QStringLiteral("Geçersiz cari listesi kodu: 9 (1 ile 7 arasında olmalı)"));
+
+    // The customer summary of ŞAHİN: a PDF of the size the server announced.
+    service::RaporIstegi istek;
+    istek.raporno = 6;
+    istek.carino = 1002;
+    istek.saticiadi = sahin.saticisi;
+    istek.tarih1 = istek.tarih2 = QDate(2025, 12, 31);
+    auto rapor =
+        wait<service::RaporBelgesi>([&](auto devam) { masa.rapor(nullptr, istek, devam); });
+    ASSERT_TRUE(rapor.tamam()) << rapor.hata->mesaj.toStdString();
+    EXPECT_TRUE(rapor.deger->belge.startsWith("%PDF"));
+    EXPECT_EQ(rapor.deger->belge.size(), rapor.deger->boyut);
+}
+
+// A customer table without a column the desk reads is an error naming it.
+TEST(RecordColumns, ACustomerTableWithoutAColumnIsAnError) {
+    platform::MemTable t;
+    std::string json =
+        R"({"columns":[{"name":"CARINO","type":"int32"},{"name":"CARIKOD","type":"text"},
+            {"name":"CARIADI","type":"text"}],"rows":[[1002,"120.06.014","ŞAHİN"]]})";
+    remote::decodeTable(json, t);
+    try {
+        service::Customer::oku(t, 0);
+        ADD_FAILURE() << "read without SATICISI";
+    } catch (const service::KolonEksik& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Sunucunun cevabı okunamadı: cari için SATICISI sütunu yok"));
+    }
+    EXPECT_THROW(service::Customer::denetle(t), service::KolonEksik);
 }
