@@ -351,8 +351,7 @@ void TForm1::buildTabs() {
 void TForm1::buildBasket() {
     basket::Sepet::Baglam sb;
     sb.sekmeler = sPageControl1;
-    sb.bagc = bagc_.get();
-    sb.sbilgi = &sbilgi_;
+    sb.servis = &sepetServisi_;
     sb.ekranGenisligi = [this] { return screen() ? screen()->geometry().width() : width(); };
     auto* l = new QVBoxLayout(ssepet);
     l->setContentsMargins(0, 0, 0, 0);
