@@ -36,7 +36,6 @@ src/account/Tbakiyesiparisler.cpp src/account/Tbakiyesiparisler.h
 src/account/Ttumsiparisler.cpp src/account/Ttumsiparisler.h
 src/app/AcilisAdimlari.cpp src/app/AcilisAdimlari.h src/app/MasaAcici.h
 src/app/TForm1.cpp src/app/TForm1.h src/app/Tgirisform.cpp src/app/Tgirisform.h
-src/catalogue/HazirStokListesi.cpp src/catalogue/HazirStokListesi.h
 src/communication/Dosyalar.cpp src/communication/Dosyalar.h
 src/communication/Duyurular.cpp src/communication/Duyurular.h
 src/communication/Tacilisreklam.cpp src/communication/Tacilisreklam.h

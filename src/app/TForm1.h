@@ -8,6 +8,7 @@
 
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
+#include "service/IcerikServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/SepetServisi.h"
 
@@ -177,6 +178,7 @@ class TForm1 : public QMainWindow {
     // The services the windows call the server through.
     service::KatalogServisi katalog_{*bagc_, sbilgi_};
     service::SepetServisi sepetServisi_{*bagc_, sbilgi_};
+    service::IcerikServisi icerik_{*bagc_, sbilgi_};
     bool exiting_ = false;
     // While the quit question is open the adverts wait for its answer: they open after a "no"
     // and never after a "yes".

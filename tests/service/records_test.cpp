@@ -7,6 +7,7 @@
 #include "platform/UiThreadGuard.h"
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
+#include "service/IcerikServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/Kayitlar.h"
 #include "service/SepetKayitlari.h"
@@ -136,6 +137,23 @@ TEST_F(Records, TheBasketChoicesReadTheServersTables) {
     EXPECT_EQ((*firmalar.deger)[1].sirano, 302) << "the same name again, another company";
     EXPECT_EQ((*firmalar.deger)[2].adi, QStringLiteral("MNG KARGO"));
     EXPECT_EQ((*firmalar.deger)[2].sirano, 303);
+}
+
+// The tab counts as the server sends them hold every column of their record and read the
+// account's figures.
+TEST_F(Records, TheTabCountsReadTheServersTable) {
+    {
+        auto c = ana.clone();
+        remote::TServerMethods1Client proxy(c.get());
+        expectAll(proxy.BalonGetir(giris.kopya()), service::TabCounts::kColumns);
+    }
+    service::IcerikServisi icerik(ana, giris);
+    auto sayilar = wait<service::TabCounts>([&](auto devam) { icerik.sayilar(nullptr, devam); });
+    ASSERT_TRUE(sayilar.tamam()) << sayilar.hata->mesaj.toStdString();
+    EXPECT_EQ(sayilar.deger->sepet, 0);
+    EXPECT_EQ(QString::number(sayilar.deger->yeniStok),
+              server.query(QStringLiteral("SELECT count(*) FROM stoklar WHERE yeni = 1")));
+    EXPECT_GT(sayilar.deger->yeniStok, 0);
 }
 
 // The lists' records refuse a table without one of their columns.
