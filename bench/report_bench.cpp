@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "ReportMethods.h"
-#include "Sqlite.h"
-#include "SqliteStorage.h"
-#include "Storage.h"
+#include "methods/ReportMethods.h"
+#include "sqlite/Sqlite.h"
+#include "sqlite/SqliteStorage.h"
+#include "storage/Storage.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "TableWriter.h"
+#include "methods/TableWriter.h"
 #include "platform/MemTable.h"
 #include "remote/TableJson.h"
 

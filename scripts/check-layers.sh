@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks that includes run down the layers only: each folder below may include the layer
-# folders its row names (quoted includes such as "remote/TableJson.h") and no other. A folder
-# of src/ missing from the table is an error too, so a new layer gets its row.
+# folders its row names (quoted includes such as "remote/TableJson.h" or "storage/Storage.h")
+# and no other. A folder of src/ or server/ holding code but missing from the table is an error
+# too, so a new layer gets its row, and so is a source file of server/ outside its folders or
+# an include that climbs out of its folder ("../").
 # Usage: scripts/check-layers.sh [ROOT]   (exit 1 on an upward or sideways include)
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -22,7 +24,17 @@ src/basket            platform platform/widgets service system common money
 src/account           platform platform/widgets service system common money
 src/desk              platform platform/widgets service system common money
 src/app               platform platform/widgets service system money common communication catalogue basket account desk
-server                platform remote money
+server/core           platform
+server/storage        platform core
+server/sessions       platform core
+server/reports        platform core
+server/pictures       platform core storage
+server/sqlite         platform remote money core storage
+server/mail           platform core storage
+server/methods        platform remote money core storage sessions reports pictures
+server/http           platform remote core storage sessions methods
+server/demo           platform remote money core storage sqlite reports pictures
+server/admin          platform remote money core storage sessions reports pictures sqlite mail methods http demo
 '
 # Windows that still call the wire themselves until their subsystem has its service: each may
 # include remote as well. The list only shrinks.
@@ -44,8 +56,9 @@ src/communication/Tkullanicikayit.cpp src/communication/Tkullanicikayit.h
 src/communication/Tmailform.cpp src/communication/Tmailform.h
 src/desk/RaporAl.cpp src/desk/RaporAl.h src/desk/Tseccari.cpp src/desk/Tseccari.h
 '
-# The names an include can start with: the layer folders under src/.
-known=$(awk '$1 ~ /^src\// { sub(/^src\//, "", $1); print $1 }' <<<"$layers")
+# The names an include can start with: the layer folders under src/ and server/ (the two
+# include roots; no folder name is in both).
+known=$(awk '$1 ~ /^(src|server)\// { sub(/^(src|server)\//, "", $1); print $1 }' <<<"$layers")
 
 # The layer an include path or a file belongs to: the longest matching folder.
 layer_of() {
@@ -58,24 +71,38 @@ layer_of() {
 
 folders=$(awk 'NF { print $1 }' <<<"$layers")
 failed=0
-for d in src/*/; do
+for d in src/*/ server/*/; do
     d=${d%/}
+    [[ -n $(find "$d" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \) -print -quit) ]] ||
+        continue  # no code (server/resources)
     if ! grep -qx "$d" <<<"$folders"; then
         echo "check-layers: $d is not in the layer table" >&2
         failed=1
     fi
 done
+for f in server/*.h server/*.cpp; do
+    [[ -e $f ]] || continue
+    echo "check-layers: $f lies outside the server's layer folders" >&2
+    failed=1
+done
 
 while IFS= read -r file; do
     own=$(layer_of "$file" "$folders")
     [[ -n $own ]] || continue
-    allowed=" ${own#src/} $(awk -v f="$own" '$1 == f { $1 = ""; print }' <<<"$layers") "
+    short=${own#src/}
+    short=${short#server/}
+    allowed=" $short $(awk -v f="$own" '$1 == f { $1 = ""; print }' <<<"$layers") "
     if [[ " $(tr '\n' ' ' <<<"$remote_pending") " == *" $file "* ]]; then
         allowed+="remote "
     fi
     while IFS=: read -r line inc; do
+        if [[ $inc == *../* ]]; then
+            echo "check-layers: $file:$line includes \"$inc\": an include names its layer, never ../" >&2
+            failed=1
+            continue
+        fi
         target=$(layer_of "$inc" "$known")
-        [[ -n $target ]] || continue  # a header of the folder's own (server) or a system one
+        [[ -n $target ]] || continue  # a generated header or a system one
         if [[ $allowed != *" $target "* ]]; then
             echo "check-layers: $file:$line includes \"$inc\": $own may not include $target" >&2
             failed=1

@@ -113,7 +113,9 @@ TEST_F(ProxyTest, BrokenServerConnectionIsAnException) {
     TServerMethods1Client proxy(&conn);
     EXPECT_EQ(proxy.EchoString(QStringLiteral("a")), QStringLiteral("a"));
     server.kill();
-    EXPECT_REFUSED(proxy.EchoString(QStringLiteral("b")), 0, "Sunucu ile bağlantı kesildi");
+    // The kept socket is found broken; a read is sent again on a new one, which the stopped
+    // server refuses.
+    EXPECT_REFUSED(proxy.EchoString(QStringLiteral("b")), 0, "Sunucuya bağlanılamadı");
     EXPECT_FALSE(conn.isOpen());
 }
 

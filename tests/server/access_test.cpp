@@ -231,6 +231,48 @@ TEST_F(Access, CallsForAnotherAccountWithoutASessionOrWithAForgedRecordChangeNot
               "2");
 }
 
+// The methods of the catalogue whose account parameter (by number, as text or in a login
+// record) the table above does not call: each is refused for another account with the
+// account's own refusal, and served for the session's own.
+TEST_F(Access, EveryAccountParameterNamesOnlyAnAccountTheSessionMayActFor) {
+    const struct Case {
+        const char* method;
+        std::string mine;
+        std::string other;
+    } cases[] = {
+        {"OncekiSiparisler", "1001", "1002"},
+        {"Oncekiler", "1001", "1002"},
+        {"CariEkstreVer2", "1001,46000,46022", "1002,46000,46022"},
+        {"CariEkstreVer2Baslik", "1001,46000", "1002,46000"},
+        {"QuovYenilerVer", "1001", "1002"},
+        {"YenilerVerMobile", "1001", "1002"},
+        {"QuovKampanyaliVer", "1001,0", "1002,0"},
+        {"KampanyaliVermMobil", "1001,0", "1002,0"},
+        {"SepetMobilVer", "1001", "1002"},
+        {"BalonGetir2", "1001", "1002"},
+        {"StokAra", R"("FREN","1001",0)", R"("FREN","1002",0)"},
+        {"StokAra", R"("FREN"," 1001 ",0)", R"("FREN","1002x",0)"},
+        {"StokAraTilso", R"("FREN",)" + rec(kDemo), R"("FREN",)" + rec(kSahin)},
+        {"StokAraQuov", R"("FREN",)" + rec(kDemo), R"("FREN",)" + rec(kSahin)},
+        {"MobilStokara", R"("FREN",)" + rec(kDemo) + ",0,5", R"("FREN",)" + rec(kSahin) + ",0,5"},
+        {"MobilStokaraGeri", R"("FREN",)" + rec(kDemo) + ",0,5,null",
+         R"("FREN",)" + rec(kSahin) + ",0,5,null"},
+        {"MobilStokaraAdimli", R"("FREN",)" + rec(kDemo) + ",0,5,0,5",
+         R"("FREN",)" + rec(kSahin) + ",0,5,0,5"},
+        {"MobilStokNoAra", item + "," + rec(kDemo), item + "," + rec(kSahin)},
+        {"RaporAlinanSiparisler", rec(kDemo) + ",46000,46022", rec(kSahin) + ",46000,46022"},
+        {"RaporEnCokSatilanStoklar", rec(kDemo) + ",46000,46022", rec(kSahin) + ",46000,46022"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        const HttpAnswer refused = call(server, c.method, c.other, demo);
+        EXPECT_EQ(refused.status, 403) << refused.body;
+        EXPECT_EQ(refused.message(), "Bu cari hesap adına işlem yapma yetkiniz yok");
+        const HttpAnswer served = call(server, c.method, c.mine, demo);
+        EXPECT_EQ(served.status, 200) << served.body;
+    }
+}
+
 TEST_F(Access, InactiveAccountsCannotSignInAndAClosedAccountEndsItsSession) {
     // The right password of an inactive account: 403, apart from a wrong one.
     const HttpAnswer pasif = signInAnswer(server, test::kInactiveWorkstation, "PASIF", "5555");

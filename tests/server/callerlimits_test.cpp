@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "CallerLimits.h"
+#include "sessions/CallerLimits.h"
 
 using namespace kv::server;
 using std::chrono::seconds;

@@ -1,9 +1,0 @@
-#include "HomePage.h"
-
-#include "HomePageText.h"
-
-namespace kv::server {
-
-const char* const kHomePage = kHomePageText;
-
-}  // namespace kv::server
