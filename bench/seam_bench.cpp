@@ -4,8 +4,9 @@
 //      grid repainted with the new line; the remote calls made, the TCP connections opened
 //      and the time (from "Sipariş ekle" in the stock item window);
 //  (b) with the server stopped: the largest gap between two ticks of a 10 ms timer on the UI
-//      thread while a search, a click on the basket tab and an order send are attempted (the
-//      message boxes that follow are closed as soon as they show).
+//      thread while a search, a click on the basket tab, an order send and a click on a
+//      cargo type are attempted (the message boxes that follow are closed as soon as they show and
+//      counted).
 // A relay of its own threads between the window and the server counts the connections and
 // the calls, whatever thread of the client makes them.
 //
@@ -406,5 +407,9 @@ int main(int argc, char** argv) {
         [&] { return sepet.cxGrid3DBTableView1->isEnabled(); });
     attempt(
         "order send:", [&] { sepet.Button1->click(); }, [&] { return sepet.Button1->isEnabled(); });
+    // Last: a cargo type clicked leaves no company chosen.
+    attempt(
+        "cargo type click:", [&] { tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click(); },
+        [&] { return closer.boxes > 0; });
     return 0;
 }

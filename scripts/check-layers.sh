@@ -41,8 +41,6 @@ server/admin          platform remote money core storage sessions reports pictur
 remote_pending='
 src/app/AcilisAdimlari.cpp src/app/AcilisAdimlari.h src/app/MasaAcici.h
 src/app/TForm1.cpp src/app/TForm1.h src/app/Tgirisform.cpp src/app/Tgirisform.h
-src/basket/Sepet.cpp src/basket/Sepet.h src/basket/TeslimKargo.cpp src/basket/TeslimKargo.h
-src/catalogue/HazirStokListesi.cpp src/catalogue/HazirStokListesi.h
 src/communication/Dosyalar.cpp src/communication/Dosyalar.h
 src/communication/Duyurular.cpp src/communication/Duyurular.h
 src/communication/Tacilisreklam.cpp src/communication/Tacilisreklam.h

@@ -39,7 +39,7 @@ fi
 
 if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
   tsan_tests=(common_callpatterns_test catalogue_stocklist_test app_mainwindow_test app_exit_test
-    remote_session_test app_login_test)
+    remote_session_test app_login_test remote_keepalive_test service_records_test)
   # The server under test is the Release build's; the checker watches the client's threads.
   cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$checked_flags" -DKV_TSAN=ON \
@@ -48,6 +48,6 @@ if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
   stage "TSan build"
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
   ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure \
-    -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.Session[A-Za-z]*)\.'
+    -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.(Session[A-Za-z]*|KeptConnection)|service\.(Records|RecordColumns))\.'
   stage "TSan tests"
 fi

@@ -115,16 +115,13 @@ void AcilisAdimlari::AcilisReklamAdetAl(const remote::ServerConnection& ana,
     });
 }
 
-void AcilisAdimlari::SayilariYaz(TForm1& w, const platform::MemTable& t, int r) {
-    if (t.columnCount() < 5)
-        return;
-    const auto sayi = [&](int c) { return QString::number(t.toInt(r, c)); };
-    baslikYaz(w, w.ssepet, sayi(0) + QStringLiteral("=Sepet"));
-    baslikYaz(w, w.syeniler, sayi(1) + QStringLiteral("=Yeni Stoklar"));
-    baslikYaz(w, w.skampanyali, sayi(2) + QStringLiteral("=Kampanyalı"));
-    baslikYaz(w, w.sTabSheetduyuru, sayi(3) + QStringLiteral("=Duyurular"));
+void AcilisAdimlari::SayilariYaz(TForm1& w, const service::TabCounts& n) {
+    baslikYaz(w, w.ssepet, QString::number(n.sepet) + QStringLiteral("=Sepet"));
+    baslikYaz(w, w.syeniler, QString::number(n.yeniStok) + QStringLiteral("=Yeni Stoklar"));
+    baslikYaz(w, w.skampanyali, QString::number(n.kampanyali) + QStringLiteral("=Kampanyalı"));
+    baslikYaz(w, w.sTabSheetduyuru, QString::number(n.duyuru) + QStringLiteral("=Duyurular"));
     baslikYaz(w, w.sTabbakiyeler,
-              platform::formatFloat(u"", t.toDouble(r, 4)) + QStringLiteral("=Bakiyeler"));
+              platform::formatFloat(u"", n.bakiye) + QStringLiteral("=Bakiyeler"));
 }
 
 bool AcilisAdimlari::SayilariGetir(const remote::ServerConnection& ana,
@@ -159,8 +156,16 @@ void AcilisAdimlari::BalonYaz(const remote::ServerConnection& ana,
     platform::MemTable sayilar;
     if (!SayilariGetir(ana, std::move(kayit), sayilar, true))
         return;
-    for (int r = 0; r < sayilar.rowCount(); ++r)
-        pencerede(pencere, [&](TForm1& w) { SayilariYaz(w, sayilar, r); });
+    for (int r = 0; r < sayilar.rowCount(); ++r) {
+        service::TabCounts n;
+        try {
+            n = service::TabCounts::oku(sayilar, r);
+        } catch (const std::exception& e) {
+            platform::reportError(QString::fromUtf8(e.what()));
+            return;
+        }
+        pencerede(pencere, [&](TForm1& w) { SayilariYaz(w, n); });
+    }
 }
 
 void AcilisAdimlari::Hepsi(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere) {

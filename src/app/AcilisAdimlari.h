@@ -11,6 +11,7 @@
 
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
+#include "service/IcerikServisi.h"
 
 namespace kv::platform {
 class MemTable;
@@ -30,8 +31,8 @@ struct AcilisAdimlari {
     // All five in order.
     static void Hepsi(const remote::ServerConnection& ana, const QPointer<TForm1>& pencere);
 
-    // The five count captions of a tab count row into the window's tabs (UI thread).
-    static void SayilariYaz(TForm1& pencere, const platform::MemTable& satir, int row);
+    // The five count captions into the window's tabs (UI thread).
+    static void SayilariYaz(TForm1& pencere, const service::TabCounts& sayilar);
     // The tab count row of the record's account into `sayilar`, on a clone of `ana`; false
     // when it could not be read. With `mesajli` a failure is said as any call's; without, it
     // is not (the captions then keep what they show).

@@ -308,8 +308,7 @@ void TForm1::buildTabs() {
         catalogue::HazirStokListesi::Baglam hb;
         hb.sekmeler = sPageControl1;
         hb.bekleResmi = bekle;
-        hb.bagc = bagc_.get();
-        hb.sbilgi = &sbilgi_;
+        hb.katalog = &katalog_;
         auto* pl = new QVBoxLayout(sayfa);
         pl->setContentsMargins(0, 0, 0, 0);
         auto* liste = new catalogue::HazirStokListesi(tur, std::move(hb), sayfa);
@@ -351,8 +350,7 @@ void TForm1::buildTabs() {
 void TForm1::buildBasket() {
     basket::Sepet::Baglam sb;
     sb.sekmeler = sPageControl1;
-    sb.bagc = bagc_.get();
-    sb.sbilgi = &sbilgi_;
+    sb.servis = &sepetServisi_;
     sb.ekranGenisligi = [this] { return screen() ? screen()->geometry().width() : width(); };
     auto* l = new QVBoxLayout(ssepet);
     l->setContentsMargins(0, 0, 0, 0);
@@ -412,23 +410,15 @@ void TForm1::BakiyelerAc() {
 
 void TForm1::SayilariYenile() {
     const int no = ++sayiYenilemeNo_;
-    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(sbilgi_.kopya());
-    std::shared_ptr<const remote::ServerConnection> ana = bagc_->clone();
-    auto sayilar = std::make_shared<platform::MemTable>();
-    auto alindi = std::make_shared<bool>(false);
-    platform::runInBackground(
-        this,
-        [kayit, ana, sayilar, alindi] {
-            *alindi = AcilisAdimlari::SayilariGetir(
-                *ana, std::make_unique<remote::TSonucBilgisi>(*kayit), *sayilar, false);
-        },
-        [this, no, sayilar, alindi] {
-            if (no != sayiYenilemeNo_)
-                return;  // overtaken: the latest fetch writes
-            for (int r = 0; *alindi && r < sayilar->rowCount(); ++r)
-                AcilisAdimlari::SayilariYaz(*this, *sayilar, r);
-            emit sayilarYenilendi();
-        });
+    icerik_.sayilar(this, [this, no](service::Sonuc<service::TabCounts> s) {
+        if (no != sayiYenilemeNo_)
+            return;  // overtaken: the latest fetch writes
+        // A fetch that fails says nothing: the captions keep what they show and the next
+        // change fetches them again.
+        if (s.tamam())
+            AcilisAdimlari::SayilariYaz(*this, *s.deger);
+        emit sayilarYenilendi();
+    });
 }
 
 void TForm1::sTabbakiyelerShow() {

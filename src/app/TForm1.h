@@ -9,6 +9,7 @@
 #include "remote/ServerConnection.h"
 #include "remote/baglantiu.h"
 #include "service/HesapServisi.h"
+#include "service/IcerikServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/SepetServisi.h"
 
@@ -180,6 +181,7 @@ class TForm1 : public QMainWindow {
     service::KatalogServisi katalog_{*bagc_, sbilgi_};
     service::SepetServisi sepetServisi_{*bagc_, sbilgi_};
     service::HesapServisi hesapServisi_{*bagc_, sbilgi_};
+    service::IcerikServisi icerik_{*bagc_, sbilgi_};
     bool exiting_ = false;
     // While the quit question is open the adverts wait for its answer: they open after a "no"
     // and never after a "yes".

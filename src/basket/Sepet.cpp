@@ -14,8 +14,6 @@
 
 #include "basket/TONAYSIP.h"
 #include "basket/TeslimKargo.h"
-#include "common/BaglantiKur.h"
-#include "common/CagriKaliplari.h"
 #include "common/ExcelKaydet.h"
 #include "common/Kolonlar.h"
 #include "common/MesajKutusu.h"
@@ -23,7 +21,6 @@
 #include "common/ToplamPaneli.h"
 #include "platform/NumberFormat.h"
 #include "platform/widgets/RadioGroup.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::basket {
 
@@ -142,7 +139,7 @@ QWidget* Sepet::altPanel() {
     panel->setObjectName(QStringLiteral("sepetaltpanel"));
     panel->setFixedHeight(131);
 
-    teslimKargo = new TeslimKargo(b_.bagc, panel);
+    teslimKargo = new TeslimKargo(b_.servis, panel);
 
     auto* mesaj = new QGroupBox(QStringLiteral("Mesaj"), panel);
     mesaj->setObjectName(QStringLiteral("mesajgrubu"));
@@ -224,42 +221,33 @@ void Sepet::SepetYenile() {
     yenile(true);
 }
 
-bool Sepet::SepetiSessizYenile() {
-    return yenile(false);
+void Sepet::SepetiSessizYenile() {
+    yenile(false);
 }
 
-bool Sepet::yenile(bool mesajli) {
-    const auto oku = [this](remote::ServerConnection& klon) {
-        remote::TServerMethods1Client proxy(&klon);
-        const platform::MemTable& sonuc = proxy.SepetVer(b_.sbilgi->CARINO());
-        cxGrid3DBTableView1->gridModel()->detach();
-        sepet.disableControls();
-        sepet.copyFrom(sonuc);
-        common::ParaBicimi(sepet);
-        sepet.enableControls();
-        cxGrid3DBTableView1->gridModel()->attach();
-    };
-    bool tamam = false;
-    if (mesajli) {
-        tamam = common::klondaCagir(*b_.bagc, oku);
-    } else {
-        const std::unique_ptr<remote::ServerConnection> klon = b_.bagc->clone();
-        if (common::BaglantiKur(*klon, false)) {
-            try {
-                oku(*klon);
-                tamam = true;
-            } catch (const std::exception&) {
-                // Said by whoever asked for the quiet reload; the table stays as it was.
-            }
-            klon->close();
-        }
-        if (!tamam)
-            cxGrid3DBTableView1->gridModel()->attach();
-    }
-    if (!tamam)
-        return false;
-    gosterildi();
+int Sepet::yuklemeBasladi() {
+    cxGrid3DBTableView1->setEnabled(false);
+    return ++yuklemeNo_;
+}
+
+bool Sepet::yuklemeBitti(int no) {
+    if (no != yuklemeNo_)
+        return false;  // overtaken: the latest load shows its basket
+    cxGrid3DBTableView1->setEnabled(true);
     return true;
+}
+
+void Sepet::yenile(bool mesajli) {
+    const int no = yuklemeBasladi();
+    b_.servis->yukle(this, [this, no, mesajli](service::Sonuc<service::SepetServisi::Tablo> s) {
+        if (!yuklemeBitti(no))
+            return;
+        if (s.tamam())
+            sepetiGoster(**s.deger);
+        else if (mesajli)
+            MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+        emit yuklendi();
+    });
 }
 
 void Sepet::sepetiGoster(platform::MemTable& okunan) {
@@ -289,8 +277,19 @@ void Sepet::ToplamlariYaz() {
 }
 
 void Sepet::Goster() {
-    SepetYenile();
-    teslimKargo->TeslimKargoDoldur();
+    const int no = yuklemeBasladi();
+    b_.servis->sekmeyiYukle(
+        this, [this, no](service::Sonuc<service::SepetServisi::SekmeIcerigi> s) {
+            if (!yuklemeBitti(no))
+                return;
+            if (s.tamam()) {
+                sepetiGoster(*s.deger->sepet);
+                teslimKargo->TeslimKargoDoldur(s.deger->teslimTurleri, s.deger->kargoTurleri);
+            } else {
+                MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+            }
+            emit yuklendi();
+        });
 }
 
 // On every screen the weights share the width: each column's contents would push the amounts
@@ -342,15 +341,16 @@ void Sepet::SatirSil() {
     const int sirano = int(common::AlanSayi(sepet, r, u"SIRANO"));
     const QString aciklama = common::AlanYazi(sepet, r, u"BARKOD") + QLatin1Char('-') +
                              common::AlanYazi(sepet, r, u"STOKADI");
-    const bool tamam = common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        proxy.SepetSatirSil(b_.sbilgi->kopya(), sirano, aciklama);
-    });
-    if (!tamam)
-        return;
-    SepetYenile();
-    emit degisti();
-    MesajKutusu(QStringLiteral("Satır silindi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
+    b_.servis->satirSil(
+        this, sirano, aciklama, [this](service::Sonuc<service::SepetServisi::SepetCevabi> s) {
+            if (!s.tamam()) {
+                MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+                return;
+            }
+            cevaptakiSepet(&*s.deger, true);
+            emit degisti();
+            MesajKutusu(QStringLiteral("Satır silindi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
+        });
 }
 
 void Sepet::HepsiniSil() {
@@ -360,15 +360,26 @@ void Sepet::HepsiniSil() {
                     QMessageBox::Yes | QMessageBox::No, 1) != MesajDugmesi::Evet) {
         return;
     }
-    const bool tamam = common::anaBaglantidaCagir(*b_.bagc, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        proxy.SepetHepsiniSil(b_.sbilgi->kopya());
+    b_.servis->hepsiniSil(this, [this](service::Sonuc<service::SepetServisi::SepetCevabi> s) {
+        if (!s.tamam()) {
+            MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+            return;
+        }
         MesajKutusu(QStringLiteral("Sepet Silindi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);
+        cevaptakiSepet(&*s.deger, true);
+        emit degisti();
     });
-    if (!tamam)
-        return;
-    SepetYenile();
-    emit degisti();
+}
+
+void Sepet::cevaptakiSepet(const service::SepetServisi::SepetCevabi* cevap, bool mesajli) {
+    if (cevap && cevap->sepet) {
+        ++yuklemeNo_;  // a load still under way would show an older basket
+        cxGrid3DBTableView1->setEnabled(true);
+        sepetiGoster(*cevap->sepet);
+        emit yuklendi();
+    } else {
+        yenile(mesajli);
+    }
 }
 
 void Sepet::ExcelKaydet() {
@@ -404,22 +415,45 @@ void Sepet::Button1Click() {
     const int teslim = tk->teslimId();
 
     TONAYSIP onay(window());
-    onay.Label2->setText(TONAYSIP::ozetMetni({b_.sbilgi->ADI(), b_.sbilgi->CariAdi(),
+    onay.Label2->setText(TONAYSIP::ozetMetni({b_.servis->kullaniciAdi(), b_.servis->cariAdi(),
                                               tk->teslimbox->itemText(tk->teslimbox->itemIndex()),
                                               tk->boxkargo->itemText(tk->boxkargo->itemIndex()),
                                               geneltoplaml->text(), tk->kargocombo->currentText(),
                                               aciklamagir->toPlainText()}));
     if (onay.exec() != QDialog::Accepted)
         return;
+    // Disabled until the answer: an order is sent once for each confirmation.
+    Button1->setEnabled(false);
+    service::SepetServisi::Siparis siparis;
+    siparis.teslim = teslim;
+    siparis.kargoTuru = tur;
+    siparis.kargoFirma = firma;
+    siparis.aciklama = aciklamagir->toPlainText();
+    b_.servis->siparisKaydet(
+        this, siparis, [this](service::Sonuc<service::SepetServisi::SepetCevabi> s) {
+            if (s.tamam()) {
+                gonderildi(s.deger->tamam ? Gonderim::Kaydedildi : Gonderim::Reddedildi, {},
+                           &*s.deger);
+            } else {
+                gonderildi(s.hata->tur == service::ServisHatasi::Tur::Baglanamadi
+                               ? Gonderim::Baglanamadi
+                               : Gonderim::Kesildi,
+                           s.hata->mesaj, nullptr);
+            }
+        });
+}
+
+void Sepet::gonderildi(Gonderim sonuc, const QString& hata,
+                       const service::SepetServisi::SepetCevabi* cevap) {
+    Button1->setEnabled(true);
     // One message for each outcome; the basket and the note stay unless the order went.
     const QString gonderilemedi = QStringLiteral("Sipariş Göndermede Hata");
-    QString hata;
-    switch (SiparisGonder(firma, tur, teslim, hata)) {
+    switch (sonuc) {
         case Gonderim::Kaydedildi:
             MesajKutusu(QStringLiteral("Siparişiniz Gönderildi !"), MesajTuru::Bilgi,
                         QMessageBox::Ok, 2);
-            SepetYenile();
             aciklamagir->clear();
+            cevaptakiSepet(cevap, true);
             emit degisti();
             break;
         case Gonderim::Reddedildi:
@@ -438,31 +472,7 @@ void Sepet::Button1Click() {
             emit degisti();
             break;
     }
-}
-
-Sepet::Gonderim Sepet::SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString& hata) {
-    auto kayit = b_.sbilgi->kopya();
-    const qint32 carino = kayit->CARINO();
-    const qint32 veren = kayit->Sirano();
-    remote::ServerConnection& ana = *b_.bagc;
-    if (!common::BaglantiKur(ana, false)) {
-        hata = QString::fromUtf8(common::kBaglantiKurulamiyor);
-        return Gonderim::Baglanamadi;
-    }
-    bool sonuc = false;
-    try {
-        remote::TServerMethods1Client proxy(&ana);
-        sonuc = proxy.SiparisKaydet(std::move(kayit), carino, teslim, kargoTuru,
-                                    aciklamagir->toPlainText(), veren, kargoFirma);
-    } catch (const std::exception& e) {
-        ana.close();
-        hata = QString::fromUtf8(e.what());
-        if (hata.isEmpty())
-            hata = QStringLiteral("Beklenmeyen bir hata oluştu.");
-        return Gonderim::Kesildi;
-    }
-    ana.close();
-    return sonuc ? Gonderim::Kaydedildi : Gonderim::Reddedildi;
+    emit gonderimBitti(sonuc);
 }
 
 }  // namespace kv::basket

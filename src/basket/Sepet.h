@@ -1,6 +1,7 @@
 // The "Sepet" tab: the basket the server holds for the account, its totals over the selected
 // lines, deleting lines, the Excel export, and in the bottom panel the delivery and cargo
-// choices, the order note and sending the order.
+// choices, the order note and sending the order. Every call goes through the basket service
+// in the background; the grid is disabled while the basket loads.
 #pragma once
 
 #include <QWidget>
@@ -8,8 +9,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/SepetServisi.h"
 
 class QAction;
 class QLabel;
@@ -27,8 +27,7 @@ class Sepet : public QWidget {
   public:
     struct Baglam {
         QTabWidget* sekmeler = nullptr;
-        remote::ServerConnection* bagc = nullptr;
-        const remote::TSonucBilgisi* sbilgi = nullptr;
+        const service::SepetServisi* servis = nullptr;
         // The screen's width: above 1152 the buttons stand at the panel's right, else under
         // the note.
         std::function<int()> ekranGenisligi;
@@ -36,17 +35,18 @@ class Sepet : public QWidget {
 
     explicit Sepet(Baglam baglam, QWidget* parent = nullptr);
 
-    // Reloads the basket from the server (on a clone of the main connection) and the totals.
+    // Reloads the basket from the server in the background, then the totals; one message box
+    // when it cannot be read (the table stays as it was). Emits yuklendi at the end.
     void SepetYenile();
-    // The same without a message of its own: false (the table as it was) when the basket
-    // could not be read.
-    bool SepetiSessizYenile();
+    // The same without a message of its own.
+    void SepetiSessizYenile();
     // Shows a basket read in the background (it takes the table's contents): the grid, the
     // tab's caption, the totals and the widths, as a reload does.
     void sepetiGoster(platform::MemTable& okunan);
     // Totals of the selected lines into the five labels, the VAT by each line's own rate.
     void ToplamlariYaz();
-    // The tab has come to the front: reload, then the delivery and cargo lists.
+    // The tab has come to the front: the basket and the delivery and cargo lists, read in one
+    // background call (one message box when they cannot be read; the lists stay as they were).
     void Goster();
     void KullaniciTipiUygula(int tip);
     // Widths by weight, none narrower than its numbers, dates and caption read.
@@ -61,13 +61,14 @@ class Sepet : public QWidget {
     void SatirSil();
     void HepsiniSil();
     void ExcelKaydet();
+    // "Gönder": the checks, the confirmation, then the order in the background; the button
+    // stays disabled until its answer, so an order is sent once per confirmation.
     void Button1Click();
     // How sending the order ended: stored, refused by the server (nothing stored), the
     // connection could not be opened (nothing sent), or the call broke off (the server's
     // words or the transport's failure; the order may or may not be stored).
     enum class Gonderim { Kaydedildi, Reddedildi, Baglanamadi, Kesildi };
-    // Sends the order without a message of its own; `hata` gets the reason of the last two.
-    Gonderim SiparisGonder(int kargoFirma, int kargoTuru, int teslim, QString& hata);
+    Q_ENUM(Gonderim)
 
     platform::MemTable sepet;
     platform::DataGrid* cxGrid3DBTableView1;
@@ -91,12 +92,24 @@ class Sepet : public QWidget {
     // The server's basket has changed from here (a line or all deleted, an order sent), or
     // may have (an order whose call broke off).
     void degisti();
+    // A load of the basket has ended (the latest one; shown or not).
+    void yuklendi();
+    // An order's answer has been told.
+    void gonderimBitti(Gonderim sonuc);
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
 
   private:
-    bool yenile(bool mesajli);
+    void yenile(bool mesajli);
+    // Starts a load: the grid disabled; returns its number.
+    int yuklemeBasladi();
+    // Whether load `no` is the latest; the grid enabled again when it is.
+    bool yuklemeBitti(int no);
+    void gonderildi(Gonderim sonuc, const QString& hata,
+                    const service::SepetServisi::SepetCevabi* cevap);
+    // A basket brought back with an answer shown, or read again when none came.
+    void cevaptakiSepet(const service::SepetServisi::SepetCevabi* cevap, bool mesajli);
     void gosterildi();
     void kolonlariKur();
     QWidget* altPanel();
@@ -109,6 +122,7 @@ class Sepet : public QWidget {
     QWidget* sagDugmeler_ = nullptr;
     QWidget* altDugmeler_ = nullptr;
     int dugmelerNotunAltinda_ = -1;  // not placed yet
+    int yuklemeNo_ = 0;              // loads started
 };
 
 }  // namespace kv::basket

@@ -6,27 +6,24 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "common/CagriKaliplari.h"
+#include "common/MesajKutusu.h"
 #include "platform/widgets/RadioGroup.h"
-#include "remote/TServerMethods1Client.h"
 
 namespace kv::basket {
 
 namespace {
 
-// Delivery modes and cargo types arrive as tables: the identifier first, the name second.
-void konumlaDoldur(platform::RadioGroup* grup, const platform::MemTable& t) {
+void secenekleDoldur(platform::RadioGroup* grup,
+                     const std::vector<service::DeliveryChoice>& secenekler) {
     grup->clear();
-    if (t.columnCount() < 2)
-        return;
-    for (int r = 0; r < t.rowCount(); ++r)
-        grup->addItem(t.displayText(r, 1), int(t.toInt(r, 0)));
+    for (const service::DeliveryChoice& s : secenekler)
+        grup->addItem(s.adi, s.id);
 }
 
 }  // namespace
 
-TeslimKargo::TeslimKargo(remote::ServerConnection* bagc, QWidget* parent)
-    : QWidget(parent), bagc_(bagc) {
+TeslimKargo::TeslimKargo(const service::SepetServisi* servis, QWidget* parent)
+    : QWidget(parent), servis_(servis) {
     teslimbox = new platform::RadioGroup(QStringLiteral("Teslim Durumu"), this);
     teslimbox->setObjectName(QStringLiteral("teslimbox"));
     teslimbox->setFixedWidth(135);
@@ -59,17 +56,12 @@ TeslimKargo::TeslimKargo(remote::ServerConnection* bagc, QWidget* parent)
     connect(kargocombo, &QComboBox::currentIndexChanged, this, &TeslimKargo::kargocomboChange);
 }
 
-void TeslimKargo::TeslimKargoDoldur() {
-    common::klondaCagir(*bagc_, [this](remote::ServerConnection& klon) {
-        {
-            remote::TServerMethods1Client proxy(&klon);
-            konumlaDoldur(teslimbox, proxy.TeslimVer());
-            teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
-        }
-        remote::TServerMethods1Client proxy(&klon);
-        konumlaDoldur(boxkargo, proxy.KargoVer());
-        boxkargo->setItemIndex(-1);
-    });
+void TeslimKargo::TeslimKargoDoldur(const std::vector<service::DeliveryChoice>& teslimTurleri,
+                                    const std::vector<service::DeliveryChoice>& kargoTurleri) {
+    secenekleDoldur(teslimbox, teslimTurleri);
+    teslimbox->setItemIndex(teslimbox->count() > 1 ? 1 : teslimbox->count() - 1);
+    secenekleDoldur(boxkargo, kargoTurleri);
+    boxkargo->setItemIndex(-1);
 }
 
 void TeslimKargo::boxkargoClick() {
@@ -79,41 +71,51 @@ void TeslimKargo::boxkargoClick() {
 }
 
 void TeslimKargo::KargolariDoldur(int kargoTuru) {
-    const bool tamam = common::anaBaglantidaCagir(*bagc_, [&](remote::ServerConnection& c) {
-        remote::TServerMethods1Client proxy(&c);
-        kargo.copyFrom(proxy.KargolarVer(kargoTuru));
-    });
-    if (!tamam)
-        return;
-    const QSignalBlocker sessiz(kargocombo);
-    kargocombo->clear();
-    kargocombo->addItem(QStringLiteral(" "));
-    const int ad = kargo.columnIndex(u"ADI");
-    for (int r = 0; ad >= 0 && r < kargo.rowCount(); ++r)
-        kargocombo->addItem(kargo.displayText(r, ad));
-    kargocombo->setCurrentIndex(-1);
+    const int no = ++kargoYuklemeNo_;
+    // The companies of the type clicked before are not offered for this one.
+    kargo.clear();
+    {
+        const QSignalBlocker sessiz(kargocombo);
+        kargocombo->clear();
+        kargocombo->addItem(QStringLiteral(" "));
+        kargocombo->setCurrentIndex(-1);
+    }
+    kargocombo->setEnabled(false);
+    servis_->kargolar(
+        this, kargoTuru, [this, no](service::Sonuc<std::vector<service::CargoCompany>> s) {
+            if (no != kargoYuklemeNo_)
+                return;  // overtaken: the latest read fills the list
+            kargocombo->setEnabled(true);
+            if (!s.tamam()) {
+                common::MesajKutusu(s.hata->mesaj, common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                emit kargolarYuklendi();
+                return;
+            }
+            kargo = std::move(*s.deger);
+            const QSignalBlocker sessiz(kargocombo);
+            for (const service::CargoCompany& k : kargo)
+                kargocombo->addItem(k.adi);
+            kargocombo->setCurrentIndex(-1);
+            emit kargolarYuklendi();
+        });
 }
 
 int TeslimKargo::firmaSatiri() const {
-    const int ad = kargo.isActive() ? kargo.columnIndex(u"ADI") : -1;
-    if (ad < 0)
-        return -1;
     const QString metin = kargocombo->currentText();
-    for (int r = 0; r < kargo.rowCount(); ++r) {
-        if (kargo.displayText(r, ad) == metin)
-            return r;
+    for (std::size_t r = 0; r < kargo.size(); ++r) {
+        if (kargo[r].adi == metin)
+            return int(r);
     }
     return -1;
 }
 
 void TeslimKargo::kargocomboChange() {
     const int r = firmaSatiri();
-    const int uyari = kargo.isActive() ? kargo.columnIndex(u"UYARI") : -1;
-    if (r < 0 || uyari < 0) {
+    if (r < 0) {
         uyarikargo->clear();
         return;
     }
-    uyarikargo->setText(kargo.displayText(r, uyari));
+    uyarikargo->setText(kargo[std::size_t(r)].uyari);
 }
 
 int TeslimKargo::teslimId() const {
@@ -126,8 +128,7 @@ int TeslimKargo::kargoTuruId() const {
 
 int TeslimKargo::kargoFirmaSirano() const {
     const int r = firmaSatiri();
-    const int s = kargo.isActive() ? kargo.columnIndex(u"SIRANO") : -1;
-    return r < 0 || s < 0 ? -1 : int(kargo.toInt(r, s));
+    return r < 0 ? -1 : kargo[std::size_t(r)].sirano;
 }
 
 }  // namespace kv::basket

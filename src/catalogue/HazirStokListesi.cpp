@@ -8,8 +8,9 @@
 
 #include "common/CagriKaliplari.h"
 #include "common/Kolonlar.h"
+#include "common/MesajKutusu.h"
 #include "common/Tablolar.h"
-#include "remote/TServerMethods1Client.h"
+#include "platform/BackgroundCall.h"
 
 namespace kv::catalogue {
 
@@ -118,37 +119,43 @@ void HazirStokListesi::KullaniciTipiUygula(int tip) {
 }
 
 void HazirStokListesi::Yukle() {
-    common::ArkaPlanYukleme y;
-    y.pencere = this;
-    y.bekleResmi = b_.bekleResmi;
-    y.grid = grid;
-    y.model = grid->gridModel();
-    y.korumali = false;  // an error of the call itself goes to the error report
-    y.tablo = &tablo;
-    y.yuklemeNo = &yuklemeSayisi_;
-    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(b_.sbilgi->kopya());
-    const Tur tur = tur_;
-    common::arkaPlandaYukle(
-        y, *b_.bagc,
-        [kayit, tur](remote::ServerConnection& klon, platform::MemTable& sonuc) {
-            remote::TServerMethods1Client proxy(&klon);
-            const platform::MemTable& cevap =
-                tur == Tur::Yeniler ? proxy.YenilerVer(kayit->CARINO())
-                                    : proxy.KampanyaliVer(kayit->CARINO(), kayit->MusteriTipi());
-            sonuc.copyFrom(cevap);
-            common::ParaBicimi(sonuc);
-        },
-        [this](bool alindi) {
-            if (alindi) {
-                const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
-                const QString baslik = tur_ == Tur::Yeniler ? QStringLiteral("=Yeni Stoklar")
-                                                            : QStringLiteral("=Kampanyalı");
-                if (i >= 0)
-                    b_.sekmeler->setTabText(i, QString::number(tablo.rowCount()) + baslik);
-            }
-            KolonBoyutla();
-            emit yuklendi();
-        });
+    // The grid is disabled and bound off its table until the latest load has ended.
+    const int no = ++yuklemeSayisi_;
+    common::BekleResmi(b_.bekleResmi, true);
+    grid->setEnabled(false);
+    grid->gridModel()->detach();
+    auto devam = [this, no](service::Sonuc<service::KatalogServisi::Tablo> s) {
+        if (no != yuklemeSayisi_)
+            return;  // overtaken: the latest load finishes the tab
+        if (s.tamam()) {
+            tablo.swapContents(**s.deger);
+            common::ParaBicimi(tablo);
+        }
+        grid->gridModel()->attach();
+        grid->setEnabled(true);
+        common::BekleResmi(b_.bekleResmi, false);
+        if (s.tamam()) {
+            const int i = b_.sekmeler->indexOf(parentWidget() ? parentWidget() : this);
+            const QString baslik = tur_ == Tur::Yeniler ? QStringLiteral("=Yeni Stoklar")
+                                                        : QStringLiteral("=Kampanyalı");
+            if (i >= 0)
+                b_.sekmeler->setTabText(i, QString::number(tablo.rowCount()) + baslik);
+        }
+        KolonBoyutla();
+        emit yuklendi();
+        if (s.tamam())
+            return;
+        // No connection: the connection message; any other failure reaches the error report
+        // with the server's words.
+        if (s.hata->tur == service::ServisHatasi::Tur::Baglanamadi)
+            common::MesajKutusu(s.hata->mesaj, common::MesajTuru::Hata, QMessageBox::Ok, 2);
+        else
+            platform::reportError(s.hata->mesaj);
+    };
+    if (tur_ == Tur::Yeniler)
+        b_.katalog->yeniler(this, std::move(devam));
+    else
+        b_.katalog->kampanyalilar(this, std::move(devam));
 }
 
 void HazirStokListesi::resizeEvent(QResizeEvent* e) {

@@ -1,5 +1,5 @@
 // The ready-made stock lists: "Yeni Stoklar" and "Kampanyalı Stoklar". Each is fetched again
-// in the background every time its tab is shown.
+// through the catalogue service in the background every time its tab is shown.
 #pragma once
 
 #include <QWidget>
@@ -7,8 +7,7 @@
 
 #include "platform/MemTable.h"
 #include "platform/widgets/DataGrid.h"
-#include "remote/ServerConnection.h"
-#include "remote/baglantiu.h"
+#include "service/KatalogServisi.h"
 
 class QLabel;
 class QTabWidget;
@@ -23,8 +22,7 @@ class HazirStokListesi : public QWidget {
     struct Baglam {
         QTabWidget* sekmeler = nullptr;
         QLabel* bekleResmi = nullptr;
-        remote::ServerConnection* bagc = nullptr;
-        const remote::TSonucBilgisi* sbilgi = nullptr;
+        const service::KatalogServisi* katalog = nullptr;
         std::function<int()> ekranGenisligi;  // the screen's width; the screen's own if empty
     };
 

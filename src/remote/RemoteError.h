@@ -21,6 +21,13 @@ class RemoteError : public std::runtime_error {
     int httpStatus_;
 };
 
+// The connection could not be opened (the server is not reachable): nothing of the call that
+// was to go over it has been sent.
+class ConnectFailed : public RemoteError {
+  public:
+    using RemoteError::RemoteError;
+};
+
 // The server would not open a session: an unknown workstation, a wrong name or password or an
 // inactive account (401), or too many failed attempts from this address (429). The message
 // is the server's.

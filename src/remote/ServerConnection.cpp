@@ -156,7 +156,7 @@ void ServerConnection::open() {
     bool portOk = false;
     const uint port = params_.port.toUInt(&portOk);
     if (!portOk || port == 0 || port > 65535) {
-        throw RemoteError(connectFailure(params_, QStringLiteral("geçersiz port")));
+        throw ConnectFailed(connectFailure(params_, QStringLiteral("geçersiz port")));
     }
     auto s = std::make_unique<Socket>();
     beast::error_code ec;
@@ -164,14 +164,14 @@ void ServerConnection::open() {
     const auto endpoints =
         resolver.resolve(params_.hostName.toStdString(), std::to_string(port), ec);
     if (ec)
-        throw RemoteError(connectFailure(params_, QString::fromStdString(ec.message())));
+        throw ConnectFailed(connectFailure(params_, QString::fromStdString(ec.message())));
 
     s->stream.expires_after(std::chrono::milliseconds(params_.connectTimeoutMs));
     ec = s->run([&](auto handler) { s->stream.async_connect(endpoints, handler); });
     if (ec) {
         const QString reason = ec == beast::error::timeout ? QStringLiteral("zaman aşımı")
                                                            : QString::fromStdString(ec.message());
-        throw RemoteError(connectFailure(params_, reason));
+        throw ConnectFailed(connectFailure(params_, reason));
     }
     s->stream.socket().set_option(tcp::no_delay(true), ec);
     socket_ = std::move(s);

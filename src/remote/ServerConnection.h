@@ -66,7 +66,7 @@ class ServerConnection {
     // This connection as the workers' kept connections find it (see ConnectionRef).
     ConnectionRef ref() const;
 
-    // Connects the socket; throws RemoteError when the server cannot be reached. Opening an
+    // Connects the socket; throws ConnectFailed when the server cannot be reached. Opening an
     // open connection does nothing.
     void open();
     // Closes the socket; harmless when closed.

@@ -1,5 +1,6 @@
-// The catalogue's calls: the stock search. The window gets the result table or a typed error
-// with the server's words (a search the server refuses says why).
+// The catalogue's calls: the stock search and the ready-made lists (new items, campaign items).
+// The window gets the result table or a typed error with the server's words (a search the
+// server refuses says why).
 #pragma once
 
 #include <QObject>
@@ -27,6 +28,11 @@ class KatalogServisi {
     using Tablo = std::shared_ptr<platform::MemTable>;
     // The items matching the text, priced for the login record's account.
     void ara(QObject* pencere, const QString& metin, std::function<void(Sonuc<Tablo>)> devam) const;
+
+    // The new items and the campaign items, priced for the login record's account (the
+    // campaign list for its customer kind too).
+    void yeniler(QObject* pencere, std::function<void(Sonuc<Tablo>)> devam) const;
+    void kampanyalilar(QObject* pencere, std::function<void(Sonuc<Tablo>)> devam) const;
 
   private:
     CagriYurutucu cagri_;

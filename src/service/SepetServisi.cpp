@@ -32,6 +32,18 @@ SepetServisi::SatirCevabi cevapla(remote::ServerConnection& c, qint32 carino, qi
     return cevap;
 }
 
+// After a deletion or an order: the basket as the server holds it now, or null.
+SepetServisi::SepetCevabi sonraOku(remote::ServerConnection& c, qint32 carino, bool tamam) {
+    SepetServisi::SepetCevabi cevap;
+    cevap.tamam = tamam;
+    try {
+        cevap.sepet = sepetiOku(c, carino);
+    } catch (const std::exception&) {
+        cevap.sepet = nullptr;
+    }
+    return cevap;
+}
+
 }  // namespace
 
 QString SepetServisi::reddedilmeNedeni(qint32 sonuc) {
@@ -47,6 +59,82 @@ void SepetServisi::yukle(QObject* pencere, std::function<void(Sonuc<Tablo>)> dev
     cagri_.calistir<Tablo>(
         pencere, [carino](remote::ServerConnection& c) { return sepetiOku(c, carino); },
         std::move(devam));
+}
+
+void SepetServisi::sekmeyiYukle(QObject* pencere,
+                                std::function<void(Sonuc<SekmeIcerigi>)> devam) const {
+    const qint32 carino = giris_.CARINO();
+    cagri_.calistir<SekmeIcerigi>(
+        pencere,
+        [carino](remote::ServerConnection& c) {
+            SekmeIcerigi s;
+            s.sepet = sepetiOku(c, carino);
+            remote::TServerMethods1Client proxy(&c);
+            s.teslimTurleri = DeliveryChoice::hepsi(proxy.TeslimVer(), u"teslim türü");
+            s.kargoTurleri = DeliveryChoice::hepsi(proxy.KargoVer(), u"kargo türü");
+            return s;
+        },
+        std::move(devam));
+}
+
+void SepetServisi::kargolar(QObject* pencere, int kargoTuru,
+                            std::function<void(Sonuc<std::vector<CargoCompany>>)> devam) const {
+    cagri_.calistir<std::vector<CargoCompany>>(
+        pencere,
+        [kargoTuru](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            return CargoCompany::hepsi(proxy.KargolarVer(kargoTuru));
+        },
+        std::move(devam));
+}
+
+void SepetServisi::satirSil(QObject* pencere, int sirano, const QString& aciklama,
+                            std::function<void(Sonuc<SepetCevabi>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<SepetCevabi>(
+        pencere,
+        [kayit, sirano, aciklama](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            proxy.SepetSatirSil(std::make_unique<remote::TSonucBilgisi>(*kayit), sirano, aciklama);
+            return sonraOku(c, kayit->CARINO(), true);
+        },
+        std::move(devam));
+}
+
+void SepetServisi::hepsiniSil(QObject* pencere,
+                              std::function<void(Sonuc<SepetCevabi>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<SepetCevabi>(
+        pencere,
+        [kayit](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            proxy.SepetHepsiniSil(std::make_unique<remote::TSonucBilgisi>(*kayit));
+            return sonraOku(c, kayit->CARINO(), true);
+        },
+        std::move(devam));
+}
+
+void SepetServisi::siparisKaydet(QObject* pencere, const Siparis& s,
+                                 std::function<void(Sonuc<SepetCevabi>)> devam) const {
+    auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    cagri_.calistir<SepetCevabi>(
+        pencere,
+        [kayit, s](remote::ServerConnection& c) {
+            remote::TServerMethods1Client proxy(&c);
+            const bool kaydedildi = proxy.SiparisKaydet(
+                std::make_unique<remote::TSonucBilgisi>(*kayit), kayit->CARINO(), s.teslim,
+                s.kargoTuru, s.aciklama, kayit->Sirano(), s.kargoFirma);
+            return sonraOku(c, kayit->CARINO(), kaydedildi);
+        },
+        std::move(devam));
+}
+
+QString SepetServisi::kullaniciAdi() const {
+    return giris_.ADI();
+}
+
+QString SepetServisi::cariAdi() const {
+    return giris_.CariAdi();
 }
 
 void SepetServisi::stoktanEkle(QObject* pencere, const StockItem& k, const Degerler& d,

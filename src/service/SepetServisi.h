@@ -1,6 +1,6 @@
-// The basket's calls and the basket add from a stock list: a line sent and the basket read
-// back on the same kept connection in one background call, so the window shows the basket as
-// the server holds it after the send.
+// The basket's calls and the basket add from a stock list: a line sent (or deleted, or an
+// order placed) and the basket read back on the same kept connection in one background call,
+// so the window shows the basket as the server holds it after the change.
 #pragma once
 
 #include <QObject>
@@ -13,6 +13,7 @@
 #include "remote/baglantiu.h"
 #include "service/CagriYurutucu.h"
 #include "service/Kayitlar.h"
+#include "service/SepetKayitlari.h"
 
 namespace kv::service {
 
@@ -25,6 +26,46 @@ class SepetServisi {
 
     // The account's basket.
     void yukle(QObject* pencere, std::function<void(Sonuc<Tablo>)> devam) const;
+
+    // What the basket tab shows when it comes to the front, read in one call: the basket,
+    // the delivery modes and the cargo types.
+    struct SekmeIcerigi {
+        Tablo sepet;
+        std::vector<DeliveryChoice> teslimTurleri;
+        std::vector<DeliveryChoice> kargoTurleri;
+    };
+    void sekmeyiYukle(QObject* pencere, std::function<void(Sonuc<SekmeIcerigi>)> devam) const;
+    // The cargo companies of a cargo type.
+    void kargolar(QObject* pencere, int kargoTuru,
+                  std::function<void(Sonuc<std::vector<CargoCompany>>)> devam) const;
+
+    // The answer to a deletion or an order: whether the server did it, and the basket read
+    // back after it (null when it could not be read then).
+    struct SepetCevabi {
+        bool tamam = false;
+        Tablo sepet;
+    };
+    // A line deleted by its number, with the note the server keeps of it.
+    void satirSil(QObject* pencere, int sirano, const QString& aciklama,
+                  std::function<void(Sonuc<SepetCevabi>)> devam) const;
+    // Every line of the account's basket deleted.
+    void hepsiniSil(QObject* pencere, std::function<void(Sonuc<SepetCevabi>)> devam) const;
+
+    // An order of the basket's selected lines. `tamam` false: the server refused it and
+    // stored nothing. An error of the kind Kesildi: the order may or may not be stored (it
+    // is never sent a second time).
+    struct Siparis {
+        int teslim = 0;
+        int kargoTuru = 0;
+        int kargoFirma = 0;
+        QString aciklama;
+    };
+    void siparisKaydet(QObject* pencere, const Siparis& siparis,
+                       std::function<void(Sonuc<SepetCevabi>)> devam) const;
+
+    // Who orders, as the order confirmation names them: the signed-in user and the account.
+    QString kullaniciAdi() const;
+    QString cariAdi() const;
 
     // What the stock item window gives for a line.
     struct Degerler {

@@ -13,6 +13,9 @@ ServisHatasi ServisHatasi::cagriHatasi(const std::exception_ptr& hata) {
         std::rethrow_exception(hata);
     } catch (const KolonEksik&) {
         h.tur = Tur::SunucuHatasi;
+    } catch (const remote::ConnectFailed& e) {
+        // A kept connection the server had closed could not be opened again.
+        return baglanamadi(e.message());
     } catch (const remote::RemoteError& e) {
         h.durum = e.httpStatus();
         if (h.durum >= 400 && h.durum < 500)

@@ -9,7 +9,7 @@ namespace kv::service {
 
 struct ServisHatasi {
     enum class Tur {
-        Baglanamadi,   // no connection could be opened: nothing was sent
+        Baglanamadi,   // no connection could be opened (again): nothing of the call was sent
         Reddedildi,    // the server refused the call (4xx): nothing was changed
         SunucuHatasi,  // the server failed (5xx) or its answer could not be read
         Kesildi,       // the connection broke off during the call: a write may have gone

@@ -97,12 +97,14 @@ TEST_F(OrderToInvoice, ASentOrderIsListedThenInvoicedOntoTheStatement) {
     // The dealer sends the basket.
     w->sPageControl1->setCurrentWidget(w->ssepet);
     basket::Sepet& s = *w->sepet;
-    s.SepetYenile();
+    // The basket and its lists come in one background load.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.teslimKargo->boxkargo->count() > 2; }, 30000));
     ASSERT_EQ(s.sepet.rowCount(), 2);
     const QStringList sepetToplam = totals(s);
     const QString sepetSatir =
         test::tableRows(s.sepet, {"STOKNO", "MIKTAR", "BIRIMFIYAT", "NETTUTAR"});
     s.teslimKargo->boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.teslimKargo->kargocombo->count() > 3; }, 30000));
     s.teslimKargo->kargocombo->setCurrentIndex(3);
     whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
     s.Button1->click();

@@ -407,7 +407,7 @@ TEST_F(MainWindow, ContentStepsKeepWhatTheyCannotReplace) {
     row.appendReal(4, 2.5);
     row.endRow();
     row.endBuild();
-    app::AcilisAdimlari::SayilariYaz(*w, row, 0);
+    app::AcilisAdimlari::SayilariYaz(*w, service::TabCounts::oku(row, 0));
     const QStringList captions = tabCaptions(*w);
     EXPECT_EQ(captions.mid(4, 4),
               (QStringList{QStringLiteral("0=Yeni Stoklar"), QStringLiteral("7=Kampanyalı"),

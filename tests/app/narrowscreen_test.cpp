@@ -131,6 +131,8 @@ TEST_F(NarrowScreen, BasketAndBalancesLeaveTheGridsTheRoom) {
     auto w = window(0);
     w->sPageControl1->setCurrentWidget(w->ssepet);
     basket::Sepet& s = *w->sepet;
+    // Loaded in the background.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.cxGrid3DBTableView1->isEnabled(); }, 30000));
     ASSERT_EQ(s.sepet.rowCount(), 2);
     expectReadable(*s.cxGrid3DBTableView1, "basket");
     EXPECT_TRUE(QTest::qWaitFor([&] { return inView(*s.cxGrid3DBTableView1, "NETTUTAR"); }));

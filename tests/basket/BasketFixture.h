@@ -16,9 +16,11 @@
 #include "app/SepetIslemleri.h"
 #include "app/TForm1.h"
 #include "basket/Sepet.h"
+#include "basket/TeslimKargo.h"
 #include "catalogue/StokListesi.h"
 #include "catalogue/Tstokayarinti.h"
 #include "platform/widgets/CountBadgeTabBar.h"
+#include "platform/widgets/RadioGroup.h"
 #include "remote/TServerMethods1Client.h"
 #include "support/DialogWatcher.h"
 #include "support/SignIn.h"
@@ -66,6 +68,33 @@ class BasketTab : public test::ServerTest {
             .query(QStringLiteral("SELECT stokno FROM stoklar ORDER BY stokno LIMIT 1 OFFSET %1")
                        .arg(n))
             .toInt();
+    }
+    // Runs `act` and the event loop until `signal` of `sender` has come.
+    template <class Sender, class Signal>
+    static bool until(Sender* sender, Signal signal, const std::function<void()>& act) {
+        bool done = false;
+        auto c = QObject::connect(sender, signal, [&] { done = true; });
+        act();
+        const bool ok = QTest::qWaitFor([&] { return done; }, 30000);
+        QObject::disconnect(c);
+        return ok;
+    }
+    // The basket tab brought to the front, its basket and lists loaded in the background.
+    static void showBasket(app::TForm1& w) {
+        ASSERT_TRUE(
+            until(w.sepet, &Sepet::yuklendi, [&] { w.sPageControl1->setCurrentWidget(w.ssepet); }));
+    }
+    static void reload(Sepet& s) {
+        ASSERT_TRUE(until(&s, &Sepet::yuklendi, [&] { s.SepetYenile(); }));
+    }
+    // A click on the cargo type of the radio group's position, its companies read.
+    static void chooseCargoType(basket::TeslimKargo& tk, int at) {
+        ASSERT_TRUE(until(&tk, &basket::TeslimKargo::kargolarYuklendi,
+                          [&] { tk.boxkargo->findChildren<QAbstractButton*>().at(at)->click(); }));
+    }
+    // "Gönder" pressed for an order that is confirmed: until its answer has been told.
+    static void send(Sepet& s) {
+        ASSERT_TRUE(until(&s, &Sepet::gonderimBitti, [&] { s.Button1->click(); }));
     }
     static QString caption(app::TForm1& w) {
         return w.sPageControl1->tabText(w.sPageControl1->indexOf(w.ssepet));

@@ -55,7 +55,7 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
     s.ToplamlariYaz();
     EXPECT_EQ(totals(s), QStringLiteral("150,55 10,00 140,55 25,30 165,85"));
 
-    w->sPageControl1->setCurrentWidget(w->ssepet);  // an empty basket from the server
+    showBasket(*w);  // an empty basket from the server
     EXPECT_EQ(totals(s), QStringLiteral("0,00 0,00 0,00 0,00 0,00"));
     EXPECT_EQ(caption(*w), QStringLiteral("0=Sepet"));
     EXPECT_TRUE(watcher.seen().isEmpty());
@@ -64,14 +64,14 @@ TEST_F(BasketTab, TotalsCountOnlySelectedLinesWithTheirOwnVat) {
 // An empty basket says so in the grid; once it has a line, the grid says nothing.
 TEST_F(BasketTab, AnEmptyBasketSaysSo) {
     auto w = window();
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     Sepet& s = *w->sepet;
     ASSERT_TRUE(s.sepet.isActive());
     ASSERT_EQ(s.sepet.rowCount(), 0);
     EXPECT_TRUE(test::drawsInItsEmptyArea(*s.cxGrid3DBTableView1));
     EXPECT_EQ(s.cxGrid3DBTableView1->emptyText(), QStringLiteral("Sepetinizde ürün yok"));
     addLine(item(0), 1, 100, 0);
-    s.SepetYenile();
+    reload(s);
     ASSERT_EQ(s.sepet.rowCount(), 1);
     EXPECT_EQ(s.cxGrid3DBTableView1->emptyText(), QString());
 }
@@ -84,7 +84,7 @@ TEST_F(BasketTab, VatTotalAgreesWithTheLinesTaxes) {
     addLine(item(0), 1, 100.00, 10);
     addLine(item(1), 2, 50.55, 0);
     addLine(item(2), 1, 30.00, 0, 10);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     ASSERT_EQ(s.sepet.rowCount(), 3);
     const int vergi = s.sepet.columnIndex(u"VERGITUTARI");
     const int net = s.sepet.columnIndex(u"NETTUTAR");
@@ -110,7 +110,7 @@ TEST_F(BasketTab, ThePanelAndTheLinesAgreeWithTheInvoiceToTheKurus) {
     Sepet& s = *w->sepet;
     for (int i = 0; i < 3; ++i)
         addLine(item(i), 1, 12.34, 0);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     ASSERT_EQ(s.sepet.rowCount(), 3);
     EXPECT_EQ(totals(s), QStringLiteral("37,02 0,00 37,02 7,41 44,43"));
     EXPECT_EQ(server.query(QStringLiteral("SELECT sum(vergitutari_kr) FROM sepet")),
@@ -118,7 +118,7 @@ TEST_F(BasketTab, ThePanelAndTheLinesAgreeWithTheInvoiceToTheKurus) {
 
     server.exec(QStringLiteral("DELETE FROM sepet"));
     addLine(item(3), 10, 280.52, 12.5);
-    s.SepetYenile();
+    reload(s);
     ASSERT_EQ(s.sepet.rowCount(), 1);
     const auto cell = [&](const char16_t* ad) {
         return s.sepet.displayText(0, s.sepet.columnIndex(QStringView(ad)));
@@ -178,7 +178,7 @@ TEST_F(BasketTab, ALineOpenedForAChangeShowsItsDiscountedTotalFromTheStart) {
                                       "listefiyat_kr >= 10000 ORDER BY stokno LIMIT 1"))
                 .toInt(),
             2, 786.06, 12.5);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     Sepet& s = *w->sepet;
     ASSERT_EQ(s.sepet.rowCount(), 1);
     QStringList totals;
@@ -276,7 +276,7 @@ TEST_F(BasketTab, DeletingALineAndTheWholeBasketAsks) {
     EXPECT_TRUE(watcher.seen().isEmpty());
     addLine(item(0), 1, 10, 0);
     addLine(item(1), 2, 20, 0);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     ASSERT_EQ(s.sepet.rowCount(), 2);
     auto* g = s.cxGrid3DBTableView1;
     g->setCurrentIndex(g->model()->index(0, 1));
@@ -290,10 +290,13 @@ TEST_F(BasketTab, DeletingALineAndTheWholeBasketAsks) {
 
     watcher.setPress(QStringLiteral("Evet"));
     s.satirSilMenu->trigger();
+    ASSERT_TRUE(watcher.waitFor(4));
     EXPECT_EQ(watcher.texts().mid(2), (QStringList{QStringLiteral("Satırı silmek istiyor musunuz "),
                                                    QStringLiteral("Satır silindi !")}));
     EXPECT_EQ(caption(*w), QStringLiteral("1=Sepet"));
     s.hepsiniSilMenu->trigger();
+    ASSERT_TRUE(watcher.waitFor(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return caption(*w) == QStringLiteral("0=Sepet"); }, 30000));
     EXPECT_EQ(watcher.texts().mid(4),
               (QStringList{QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "),
                            QStringLiteral("Sepet Silindi !")}));
@@ -308,7 +311,7 @@ TEST_F(BasketTab, OrderChecksComeInTheirOrder) {
     watcher.setPress(QStringLiteral("Tamam"));
     s.Button1->click();
     addLine(item(0), 1, 10, 0);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     ASSERT_EQ(tk.teslimbox->count(), 3);
     EXPECT_EQ(tk.teslimbox->itemIndex(), 1) << "the second delivery mode is preselected";
     EXPECT_EQ(tk.boxkargo->itemIndex(), -1);
@@ -320,7 +323,7 @@ TEST_F(BasketTab, OrderChecksComeInTheirOrder) {
 
     // Cargo type "Anlaşmalı Kargo": a blank entry, then its companies; two share a name.
     tk.uyarikargo->setText(QStringLiteral("eski not"));
-    tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+    chooseCargoType(tk, 2);
     EXPECT_TRUE(tk.uyarikargo->text().isEmpty());
     ASSERT_EQ(tk.kargocombo->count(), 5);
     EXPECT_EQ(tk.kargocombo->itemText(0), QStringLiteral(" "));
@@ -335,7 +338,7 @@ TEST_F(BasketTab, OrderChecksComeInTheirOrder) {
     tk.kargocombo->setCurrentIndex(0);
     EXPECT_TRUE(tk.uyarikargo->text().isEmpty());
 
-    tk.boxkargo->findChildren<QAbstractButton*>().at(0)->click();  // another type
+    chooseCargoType(tk, 0);  // another type
     s.Button1->click();
     EXPECT_EQ(watcher.texts(), (QStringList{QStringLiteral("Gönderilecek Parça Yok "),
                                             QStringLiteral("Lütfen Teslim Durumu Seçiniz !"),
@@ -345,6 +348,45 @@ TEST_F(BasketTab, OrderChecksComeInTheirOrder) {
     for (const auto& b : watcher.seen())
         EXPECT_EQ(b.title, QStringLiteral("Uyarı"));
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM siparisler")), QStringLiteral("0"));
+}
+
+// With the server stopped, a click on the basket tab says so in one box (the basket and its
+// lists are one load) and leaves the basket and the lists as they were; a click on a cargo
+// type says so once too, and offers no company of the type clicked before.
+TEST_F(BasketTab, WithTheServerDownTheTabAndACargoTypeSayItOnceEach) {
+    addLine(item(0), 1, 10, 0);
+    auto w = window();
+    Sepet& s = *w->sepet;
+    basket::TeslimKargo& tk = *s.teslimKargo;
+    showBasket(*w);
+    ASSERT_EQ(s.sepet.rowCount(), 1);
+    chooseCargoType(tk, 2);
+    ASSERT_EQ(tk.kargocombo->count(), 5);
+    w->sPageControl1->setCurrentWidget(w->sstoklistesi);
+    watcher.setPress(QStringLiteral("Tamam"));
+    ASSERT_EQ(server.stop(), 0);
+    const qsizetype boxes = watcher.seen().size();
+
+    showBasket(*w);
+    ASSERT_EQ(watcher.seen().size(), boxes + 1)
+        << watcher.texts().mid(boxes).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Hata"));
+    EXPECT_EQ(watcher.seen().last().text,
+              QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+    EXPECT_EQ(s.sepet.rowCount(), 1) << "the basket as it was";
+    EXPECT_EQ(caption(*w), QStringLiteral("1=Sepet"));
+    EXPECT_EQ(tk.teslimbox->count(), 3);
+    EXPECT_EQ(tk.boxkargo->itemIndex(), 2) << "the lists as they were";
+    EXPECT_TRUE(s.cxGrid3DBTableView1->isEnabled());
+
+    chooseCargoType(tk, 1);
+    ASSERT_EQ(watcher.seen().size(), boxes + 2)
+        << watcher.texts().mid(boxes).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(watcher.seen().last().text,
+              QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"));
+    EXPECT_EQ(tk.kargocombo->count(), 1) << "only the blank entry";
+    EXPECT_EQ(tk.kargoFirmaSirano(), -1);
+    EXPECT_TRUE(tk.kargocombo->isEnabled());
 }
 
 TEST_F(BasketTab, KindsShapeTheBasketColumns) {
@@ -389,10 +431,10 @@ TEST_F(BasketTab, FromSignInToASentOrder) {
     });
     ASSERT_EQ(w.sepet->sepet.rowCount(), 1);
 
-    w.sPageControl1->setCurrentWidget(w.ssepet);
+    showBasket(w);
     Sepet& s = *w.sepet;
     basket::TeslimKargo& tk = *s.teslimKargo;
-    tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+    chooseCargoType(tk, 2);
     tk.kargocombo->setCurrentIndex(3);
     const QString note = QStringLiteral("Sabah teslim.\nArka kapıdan alınacak.");
     s.aciklamagir->setPlainText(note);
@@ -415,7 +457,7 @@ TEST_F(BasketTab, FromSignInToASentOrder) {
     EXPECT_EQ(summary, QStringList(std::begin(lines), std::end(lines)).join(QLatin1Char('\n')));
 
     whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
-    s.Button1->click();
+    send(s);
     ASSERT_TRUE(watcher.waitFor(1));
     EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Siparişiniz Gönderildi !"));
     EXPECT_EQ(s.sepet.rowCount(), 0);
@@ -506,7 +548,7 @@ TEST_F(BasketTab, ExcelExportReadsBackCellByCell) {
     Sepet& s = *w->sepet;
     addLine(item(0), 2, 123.45, 12.5);
     addLine(item(1), 1, 10, 0);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     ASSERT_EQ(s.sepet.rowCount(), 2);
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/sepet-XXXXXX"));
     whenShown<QFileDialog>([&](QFileDialog* d) {
@@ -597,25 +639,30 @@ TEST_F(BasketTab, ABrokenOffSendShowsOneMessageAndTheServersBasket) {
     auto w = window();
     w->bagc().params().readTimeoutMs = 2000;
     addLine(item(0), 1, 10, 0);
-    w->sPageControl1->setCurrentWidget(w->ssepet);
+    showBasket(*w);
     Sepet& s = *w->sepet;
     ASSERT_EQ(s.sepet.rowCount(), 1);
     basket::TeslimKargo& tk = *s.teslimKargo;
-    tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+    chooseCargoType(tk, 2);
     tk.kargocombo->setCurrentIndex(3);
     s.aciklamagir->setPlainText(QStringLiteral("Öğlen teslim."));
 
     watcher.setPress(QStringLiteral("Tamam"));
     whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
     s.Button1->click();
+    EXPECT_FALSE(s.Button1->isEnabled()) << "disabled until the send's answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Button1->isEnabled(); }, 30000));
     QFile::remove(pause);  // the server may finish the call now
     ASSERT_EQ(watcher.seen().size(), 1)
         << watcher.texts().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(watcher.seen()[0].title, QStringLiteral("Hata"));
     EXPECT_TRUE(watcher.seen()[0].text.startsWith(QStringLiteral("Sipariş Göndermede Hata\n")))
         << watcher.seen()[0].text.toStdString();
+    // The basket read again after the broken-off call is the server's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.sepet.rowCount() == 0; }, 30000));
+    // The call that may have gone is never sent again: one order, whatever else was called.
+    kv::platform::waitForBackgroundCalls();
     EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM siparisler")), QStringLiteral("1"));
-    EXPECT_EQ(s.sepet.rowCount(), 0) << "the basket is the server's";
     EXPECT_EQ(caption(*w), QStringLiteral("0=Sepet"));
     EXPECT_EQ(s.aciklamagir->toPlainText(), QStringLiteral("Öğlen teslim."));
 }

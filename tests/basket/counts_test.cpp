@@ -85,20 +85,20 @@ TEST_F(BasketTab, TabCountsFollowEveryChangeThatMovesThem) {
          1, 0},
         {"the order sent",
          [&] {
-             w->sPageControl1->setCurrentWidget(w->ssepet);
+             showBasket(*w);
              ordered = s.sepet.rowCount();
              basket::TeslimKargo& tk = *s.teslimKargo;
-             tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+             chooseCargoType(tk, 2);
              tk.kargocombo->setCurrentIndex(3);
              whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
-             s.Button1->click();
+             send(s);
          },
          -2, 2},
         {"a basket line deleted",
          [&] {
              addLine(item(4), 1, 10, 0);
              addLine(item(5), 1, 10, 0);
-             s.SepetYenile();
+             reload(s);
              fetched.clear();
              s.cxGrid3DBTableView1->setCurrentTableRow(0);
              s.satirSilMenu->trigger();

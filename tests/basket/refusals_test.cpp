@@ -102,11 +102,11 @@ TEST_F(BasketTab, ALineTheServerRefusesKeepsItsWindowOpenAndSaysWhy) {
             ASSERT_GT(w->stokListesi->stok.rowCount(), 0);
             stokno = int(
                 w->stokListesi->stok.toInt(0, w->stokListesi->stok.columnIndex(u"STOK_STOKNO")));
-            w->sepet->SepetYenile();  // loaded before, as by an earlier visit to the basket
+            reload(*w->sepet);  // loaded before, as by an earlier visit to the basket
         } else {
             stokno = item(7);
             addLine(stokno, 2, 100, 0);
-            w->sPageControl1->setCurrentWidget(w->ssepet);
+            showBasket(*w);
             ASSERT_EQ(w->sepet->sepet.rowCount(), 1);
         }
         if (c.refuse)
@@ -167,11 +167,11 @@ TEST_F(BasketTab, AnOrderThatDoesNotGoKeepsTheBasketAndTheNote) {
         auto w = window();
         addLine(item(0), 1, 10, 0);
         addLine(item(1), 2, 20, 0);
-        w->sPageControl1->setCurrentWidget(w->ssepet);
+        showBasket(*w);
         Sepet& s = *w->sepet;
         ASSERT_EQ(s.sepet.rowCount(), 2);
         basket::TeslimKargo& tk = *s.teslimKargo;
-        tk.boxkargo->findChildren<QAbstractButton*>().at(2)->click();
+        chooseCargoType(tk, 2);
         tk.kargocombo->setCurrentIndex(3);
         s.aciklamagir->setPlainText(note);
         const QString orders = server.query(QStringLiteral("SELECT count(*) FROM siparisler"));
@@ -179,7 +179,7 @@ TEST_F(BasketTab, AnOrderThatDoesNotGoKeepsTheBasketAndTheNote) {
         c.refuse();
         const int boxes = int(watcher.seen().size());
         whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
-        s.Button1->click();
+        send(s);
         ASSERT_EQ(watcher.seen().size(), boxes + 1)
             << watcher.texts().mid(boxes).join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Hata"));
@@ -192,7 +192,7 @@ TEST_F(BasketTab, AnOrderThatDoesNotGoKeepsTheBasketAndTheNote) {
 
         c.mend();
         whenShown<basket::TONAYSIP>([](basket::TONAYSIP* d) { d->evet->click(); });
-        s.Button1->click();
+        send(s);
         ASSERT_EQ(watcher.seen().size(), boxes + 2)
             << watcher.texts().mid(boxes).join(QStringLiteral(" | ")).toStdString();
         EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Siparişiniz Gönderildi !"));

@@ -282,6 +282,9 @@ TEST_F(Desk, SwitchingCustomersChangesEveryPerAccountView) {
         v.header = w->cariadilbl->text();
         v.stockTab = w->sPageControl1->tabText(w->sPageControl1->indexOf(w->sstoklistesi));
         v.stockTabCurrent = w->sPageControl1->currentWidget() == w->sstoklistesi;
+        // The basket of the chosen account is read in the background.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return w->sepet->cxGrid3DBTableView1->isEnabled(); }, 30000));
         v.basket = column(w->sepet->sepet, "MIKTAR").join(QLatin1Char(','));
         w->sPageControl1->setCurrentWidget(w->sTabbakiyeler);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w->benimbakiyesiparisler->Bekliyor(); }, 30000));

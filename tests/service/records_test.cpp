@@ -8,9 +8,11 @@
 #include "remote/TServerMethods1Client.h"
 #include "remote/TableJson.h"
 #include "service/HesapServisi.h"
+#include "service/IcerikServisi.h"
 #include "service/KatalogServisi.h"
 #include "service/Kayitlar.h"
 #include "service/MasaServisi.h"
+#include "service/SepetKayitlari.h"
 #include "service/SepetServisi.h"
 #include "support/SignIn.h"
 #include "support/TestServer.h"
@@ -89,6 +91,100 @@ TEST_F(Records, EveryRecordColumnIsInTheServersTable) {
     EXPECT_EQ(satir.barkod, kalem.barkod);
     EXPECT_EQ(service::BasketLine::stokSatiri(*ekle.deger->sepet, kalem.stokno), 0);
     EXPECT_EQ(service::BasketLine::stokSatiri(*ekle.deger->sepet, kalem.stokno + 100000), -1);
+}
+
+// The basket tab's choice lists: the delivery modes, cargo types and a cargo type's companies
+// as the server sends them hold every column their records read, and read back in the
+// server's order with the server's identifiers.
+TEST_F(Records, TheBasketChoicesReadTheServersTables) {
+    {
+        auto c = ana.clone();
+        remote::TServerMethods1Client proxy(c.get());
+        expectAll(proxy.TeslimVer(), service::DeliveryChoice::kColumns);
+        expectAll(proxy.KargoVer(), service::DeliveryChoice::kColumns);
+        expectAll(proxy.KargolarVer(3), service::CargoCompany::kColumns);
+    }
+    service::SepetServisi sepet(ana, giris);
+    auto sekme = wait<service::SepetServisi::SekmeIcerigi>(
+        [&](auto devam) { sepet.sekmeyiYukle(nullptr, devam); });
+    ASSERT_TRUE(sekme.tamam()) << sekme.hata->mesaj.toStdString();
+    ASSERT_TRUE(sekme.deger->sepet);
+    EXPECT_EQ(sekme.deger->sepet->rowCount(), 0);
+    const auto joined = [](const std::vector<service::DeliveryChoice>& v) {
+        QStringList l;
+        for (const auto& c : v)
+            l << QStringLiteral("%1|%2").arg(c.id).arg(c.adi);
+        return l.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(joined(sekme.deger->teslimTurleri),
+              server.query(QStringLiteral("SELECT id, adi FROM teslim_turleri ORDER BY sira, id")));
+    EXPECT_EQ(joined(sekme.deger->kargoTurleri),
+              server.query(QStringLiteral("SELECT id, adi FROM kargo_turleri ORDER BY sira, id")));
+    ASSERT_EQ(sekme.deger->teslimTurleri.size(), 3u);
+    EXPECT_EQ(sekme.deger->teslimTurleri[1].id, 2);
+    EXPECT_EQ(sekme.deger->teslimTurleri[1].adi, QStringLiteral("Kargo ile"));
+    ASSERT_EQ(sekme.deger->kargoTurleri.size(), 4u);
+    EXPECT_EQ(sekme.deger->kargoTurleri[2].id, 3);
+    EXPECT_EQ(sekme.deger->kargoTurleri[2].adi, QStringLiteral("Anlaşmalı Kargo"));
+
+    auto firmalar = wait<std::vector<service::CargoCompany>>(
+        [&](auto devam) { sepet.kargolar(nullptr, 3, devam); });
+    ASSERT_TRUE(firmalar.tamam()) << firmalar.hata->mesaj.toStdString();
+    ASSERT_EQ(firmalar.deger->size(), 4u);
+    const service::CargoCompany& yurtici = (*firmalar.deger)[0];
+    EXPECT_EQ(yurtici.adi, QStringLiteral("YURTİÇİ KARGO"));
+    EXPECT_EQ(yurtici.sirano, 301);
+    EXPECT_EQ(yurtici.uyari, QStringLiteral("Anlaşmalı gönderi: 30 desiye kadar ücretsiz."));
+    EXPECT_EQ(yurtici.tur, 3);
+    EXPECT_EQ((*firmalar.deger)[1].sirano, 302) << "the same name again, another company";
+    EXPECT_EQ((*firmalar.deger)[2].adi, QStringLiteral("MNG KARGO"));
+    EXPECT_EQ((*firmalar.deger)[2].sirano, 303);
+}
+
+// The tab counts as the server sends them hold every column of their record and read the
+// account's figures.
+TEST_F(Records, TheTabCountsReadTheServersTable) {
+    {
+        auto c = ana.clone();
+        remote::TServerMethods1Client proxy(c.get());
+        expectAll(proxy.BalonGetir(giris.kopya()), service::TabCounts::kColumns);
+    }
+    service::IcerikServisi icerik(ana, giris);
+    auto sayilar = wait<service::TabCounts>([&](auto devam) { icerik.sayilar(nullptr, devam); });
+    ASSERT_TRUE(sayilar.tamam()) << sayilar.hata->mesaj.toStdString();
+    EXPECT_EQ(sayilar.deger->sepet, 0);
+    EXPECT_EQ(QString::number(sayilar.deger->yeniStok),
+              server.query(QStringLiteral("SELECT count(*) FROM stoklar WHERE yeni = 1")));
+    EXPECT_GT(sayilar.deger->yeniStok, 0);
+}
+
+// The lists' records refuse a table without one of their columns.
+TEST(RecordColumns, AChoiceListWithoutAColumnIsAnError) {
+    const struct {
+        const char* json;
+        const char* error;
+    } cases[] = {
+        {R"({"columns":[{"name":"KOD","type":"int32"},{"name":"ADI","type":"text"}],
+            "rows":[[1,"Kargo ile"]]})",
+         "Sunucunun cevabı okunamadı: teslim türü için ID sütunu yok"},
+        {R"({"columns":[{"name":"ADI","type":"text"},{"name":"SIRANO","type":"int32"},
+            {"name":"TUR","type":"int32"}],"rows":[["MNG KARGO",303,3]]})",
+         "Sunucunun cevabı okunamadı: kargo firması için UYARI sütunu yok"},
+    };
+    for (const auto& c : cases) {
+        platform::MemTable t;
+        std::string json = c.json;
+        remote::decodeTable(json, t);
+        try {
+            if (t.columnIndex(u"SIRANO") >= 0)
+                service::CargoCompany::hepsi(t);
+            else
+                service::DeliveryChoice::hepsi(t, u"teslim türü");
+            ADD_FAILURE() << "read without " << c.error;
+        } catch (const service::KolonEksik& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        }
+    }
 }
 
 // A column a record reads that the table lacks (a misspelt or a dropped one) is an error that
