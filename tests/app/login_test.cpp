@@ -105,14 +105,28 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
 // at the desk ends the program.
 TEST_F(Login, RepresentativesChooseACustomerAtTheDeskOrTheProgramEnds) {
     test::whenShown<desk::Tseccari>([](desk::Tseccari* m) {
+        // The desk may still be loading what it opens with; the list button waits for it.
+        if (!QTest::qWaitFor([m] { return !m->Bekliyor() && m->sBitBtn2->isEnabled(); }, 30000)) {
+            ADD_FAILURE() << "the desk never finished loading";
+            m->reject();
+            return;
+        }
         m->sBitBtn2->click();
-        ASSERT_TRUE(QTest::qWaitFor([m] { return !m->Bekliyor(); }, 30000));
+        if (!QTest::qWaitFor([m] { return !m->Bekliyor() && m->CARILER.rowCount() > 0; }, 30000)) {
+            ADD_FAILURE() << "the customer list never came";
+            m->reject();
+            return;
+        }
         const int c = m->CARILER.columnIndex(u"CARINO");
         for (int r = 0; r < m->CARILER.rowCount(); ++r) {
             if (m->CARILER.toInt(r, c) == 1002)
                 m->cxGrid1DBTableView1->setCurrentTableRow(r);
         }
         m->Button1->click();
+        if (m->isVisible()) {
+            ADD_FAILURE() << "the chosen customer did not close the desk";
+            m->reject();
+        }
     });
     signIn(test::kRep1Workstation, QStringLiteral("TEMSILCI1"), QStringLiteral("1111"));
     EXPECT_EQ(form->result(), QDialog::Accepted);
