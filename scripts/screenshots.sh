@@ -82,7 +82,7 @@ xvfb-run -a -s "-screen 0 1440x900x24" bash -c "
     xdotool mousemove 300 485 click --repeat 2 --delay 80 1; sleep 2
     import -window root '$out/evrak-ayrintisi.png'
     xdotool key Escape; sleep 1
-    xdotool mousemove 843 180 click 1; sleep 2
+    xdotool mousemove 920 180 click 1; sleep 3
     import -window root '$out/bakiyeler.png'
     kill %1"
 
@@ -121,7 +121,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "
     xdotool mousemove 187 180 click 1; sleep 2
     xdotool mousemove 700 610 click 1; xdotool type 'Sabah teslim edilirse sevinirim.'; sleep 1
     import -window root '$out/sepet-1024.png'
-    xdotool mousemove 843 180 click 1; sleep 2
+    xdotool mousemove 920 180 click 1; sleep 3
     import -window root '$out/bakiyeler-1024.png'
     kill %1"
 
