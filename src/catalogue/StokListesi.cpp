@@ -256,12 +256,8 @@ void StokListesi::AramaBaslat() {
             b_.gifstokara->hide();
             if (sonuc.hata) {
                 // The connection message, or the server's own words for a search it refused.
-                using Tur = service::ServisHatasi::Tur;
-                const bool baglanti =
-                    sonuc.hata->tur == Tur::Baglanamadi || sonuc.hata->tur == Tur::Kesildi;
-                common::MesajKutusu(
-                    baglanti ? QString::fromUtf8(service::kBaglantiKurulamiyor) : sonuc.hata->mesaj,
-                    common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                common::MesajKutusu(sonuc.hata->gosterilecekMesaj(), common::MesajTuru::Hata,
+                                    QMessageBox::Ok, 2);
                 baslikYaz(kBaslik);
             } else {
                 baslikYaz(QString::number(stok.rowCount()) + QLatin1Char('=') + kBaslik);

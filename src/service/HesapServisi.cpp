@@ -45,9 +45,7 @@ OrderFooter dipOku(remote::ServerConnection& c, qint32 carino, int idno) {
 }  // namespace
 
 QString HesapServisi::mesaj(const ServisHatasi& h) {
-    if (h.tur == ServisHatasi::Tur::Baglanamadi || h.tur == ServisHatasi::Tur::Kesildi)
-        return QString::fromUtf8(kBaglantiKurulamiyor);
-    return h.mesaj;
+    return h.gosterilecekMesaj();
 }
 
 void HesapServisi::oncekiSiparisler(QObject* pencere, Devam<Tablo> devam) const {

@@ -14,9 +14,7 @@ double gunSayisi(const QDate& d) {
 }  // namespace
 
 QString MasaServisi::mesaj(const ServisHatasi& h) {
-    if (h.tur == ServisHatasi::Tur::Baglanamadi || h.tur == ServisHatasi::Tur::Kesildi)
-        return QString::fromUtf8(kBaglantiKurulamiyor);
-    return h.mesaj;
+    return h.gosterilecekMesaj();
 }
 
 void MasaServisi::listele(QObject* pencere, ListeCagrisi al, Devam<Tablo> devam) const {

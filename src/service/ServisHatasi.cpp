@@ -38,4 +38,10 @@ ServisHatasi ServisHatasi::baglanamadi(const QString& neden) {
     return h;
 }
 
+QString ServisHatasi::gosterilecekMesaj() const {
+    if (tur == Tur::Baglanamadi || tur == Tur::Kesildi)
+        return QString::fromUtf8(kBaglantiKurulamiyor);
+    return mesaj;
+}
+
 }  // namespace kv::service

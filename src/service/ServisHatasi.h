@@ -19,6 +19,10 @@ struct ServisHatasi {
     int durum = 0;  // the HTTP status, 0 without an answer
     QString neden;  // for a connection that could not be opened: the transport's words (logs)
 
+    // What a window shows: the connection message when the server was not reached or the
+    // connection broke off, otherwise the server's own words.
+    QString gosterilecekMesaj() const;
+
     // The error of an exception thrown by a call once its connection was open.
     static ServisHatasi cagriHatasi(const std::exception_ptr& hata);
     static ServisHatasi baglanamadi(const QString& neden);
