@@ -31,6 +31,16 @@ struct ConnectionParams {
 
 class ServerConnection;
 
+// What a sign-in shows the server: the workstation, the user's name and either the password
+// typed or the key of a remembered sign-in that the server gave this workstation earlier.
+struct SignIn {
+    QString workstation;
+    QString user;
+    QString password;
+    QString device;         // signs in with this key in place of the password when not empty
+    bool remember = false;  // asks the server for a key to sign in with next time
+};
+
 // A main connection as a worker thread finds it: the connection's identity, its parameters and
 // its session as they stood when a call was started. Copyable; holds no socket.
 class ConnectionRef {
@@ -73,14 +83,18 @@ class ServerConnection {
     void close();
     bool isOpen() const;
 
-    // Signs in: POSTs the workstation, name and password to <context>session (opening the
-    // connection first when it is closed) and keeps the token and the credentials for this
-    // connection and its clones. Throws SessionRefused with the server's message when the
-    // server refuses (401 a wrong workstation, name or password; 403 the right password of a
-    // user who may not sign in; 429 too many attempts), RemoteError for any other answer or
-    // a transport failure; a
+    // Signs in: POSTs the workstation, name and password (or remembered key) to
+    // <context>session (opening the connection first when it is closed) and keeps the token
+    // and the credentials for this connection and its clones. Returns the key the server gave
+    // for a remembered sign-in when `remember` asked for one (empty otherwise). Throws
+    // SessionRefused with the server's message when the server refuses (401 a wrong
+    // workstation, name, password or key; 403 the right password of a user who may not sign
+    // in; 429 too many attempts), RemoteError for any other answer or a transport failure; a
     // refused sign-in leaves the session as it was.
-    void openSession(const QString& workstation, const QString& user, const QString& password);
+    QString openSession(const SignIn& signIn);
+    void openSession(const QString& workstation, const QString& user, const QString& password) {
+        openSession(SignIn{workstation, user, password, {}, false});
+    }
     // Whether a token is held (the server may have forgotten it meanwhile).
     bool hasSession() const;
     // Sessions opened through this connection's session, by sign-in or renewal, counted with
@@ -119,7 +133,7 @@ class ServerConnection {
     Reply exchangeOnce(const std::string& target, const std::string& jsonBody,
                        const std::string& token, bool resendable, bool& sendAgain);
     std::string sessionTarget() const;
-    Reply requestSession(const QString& workstation, const QString& user, const QString& password);
+    Reply requestSession(const SignIn& signIn);
     // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
     // clone or by a new session opened here with the remembered credentials. When not,
     // `answer` is what the caller gets (the server's refusal of the new session, if any).
