@@ -190,7 +190,8 @@ void ServerConnection::close() {
 
 ServerConnection::Reply ServerConnection::exchange(const std::string& target,
                                                    const std::string& jsonBody,
-                                                   const std::string& token, bool resendable) {
+                                                   const std::string& token, bool resendable,
+                                                   const std::string& key) {
     if (!socket_)
         throw RemoteError(QStringLiteral("Bağlantı açık değil."));
     if (socket_->exchanges > 0 && socket_->closedByPeer()) {
@@ -200,28 +201,33 @@ ServerConnection::Reply ServerConnection::exchange(const std::string& target,
     }
     bool sendAgain = false;
     try {
-        return exchangeOnce(target, jsonBody, token, resendable, sendAgain);
+        return exchangeOnce(target, jsonBody, token, resendable, key, sendAgain);
     } catch (const RemoteError&) {
         if (!sendAgain)
             throw;
     }
     open();
     bool never = false;
-    return exchangeOnce(target, jsonBody, token, false, never);
+    return exchangeOnce(target, jsonBody, token, false, key, never);
 }
 
 ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target,
                                                        const std::string& jsonBody,
                                                        const std::string& token, bool resendable,
-                                                       bool& sendAgain) {
+                                                       const std::string& key, bool& sendAgain) {
     Socket& s = *socket_;
     const bool kept = s.exchanges > 0;
+    // A write with an idempotency key may go again whenever its answer was lost: the server
+    // answers a repeat of the key with what the first request did.
+    const bool keyed = !key.empty();
 
     http::request<http::string_body> req{http::verb::post, target, 11};
     req.set(http::field::host, params_.hostName.toStdString() + ":" + params_.port.toStdString());
     req.set(http::field::content_type, "application/json; charset=utf-8");
     if (!token.empty())
         req.set(http::field::authorization, "Bearer " + token);
+    if (keyed)
+        req.set("Idempotency-Key", key);
     req.keep_alive(true);
     req.body() = jsonBody;
     req.prepare_payload();
@@ -240,7 +246,8 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
         s.run([&](auto handler) { http::async_write(s.stream, req, handler); }, &written);
     if (ec) {
         // A kept socket broken before any of the request went: the call is sent again.
-        sendAgain = kept && ec != beast::error::timeout && (written == 0 || resendable);
+        sendAgain =
+            ec != beast::error::timeout && ((kept && (written == 0 || resendable)) || keyed);
         throw fail(ec);
     }
 
@@ -248,8 +255,9 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
     parser.body_limit(1024ull * 1024 * 1024);
     ec = s.run([&](auto handler) { http::async_read(s.stream, s.buffer, parser, handler); });
     if (ec) {
-        // The request went out: only a call that reads may go again.
-        sendAgain = kept && resendable && ec != beast::error::timeout && !parser.got_some();
+        // The request went out: only a call that reads, or a keyed write, may go again.
+        sendAgain =
+            ec != beast::error::timeout && ((kept && resendable && !parser.got_some()) || keyed);
         throw fail(ec);
     }
     s.stream.expires_never();
@@ -392,15 +400,16 @@ bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) 
 }
 
 ServerConnection::Reply ServerConnection::post(const std::string& method,
-                                               const std::string& jsonBody) {
+                                               const std::string& jsonBody,
+                                               const std::string& idempotencyKey) {
     const std::string target =
         "/" + params_.datasnapContext.toStdString() + "call/TServerMethods1." + method;
     const bool reads = !methodWrites(method);
     const std::string sent = session_->currentToken();
-    Reply reply = exchange(target, jsonBody, sent, reads);
+    Reply reply = exchange(target, jsonBody, sent, reads, idempotencyKey);
     if (reply.status == 401 && renewSession(sent, reply)) {
         open();  // the server may have closed the connection after an answer
-        reply = exchange(target, jsonBody, session_->currentToken(), reads);
+        reply = exchange(target, jsonBody, session_->currentToken(), reads, idempotencyKey);
     }
     return reply;
 }

@@ -112,12 +112,16 @@ class ServerConnection {
     // before anything is written. When the connection breaks during a call on a kept socket,
     // the call is sent once more on a new one if none of the request had been written, or if
     // the method only reads (remote::methodWrites): a write that may have reached the server
-    // is never sent twice.
+    // is never sent twice, unless it carries an idempotency key (non-empty `idempotencyKey`,
+    // the request's Idempotency-Key header): such a write is sent once more on a new
+    // connection whenever its answer is lost (but not when it timed out), since the server
+    // answers a repeat of the key with what the first request did.
     struct Reply {
         int status = 0;
         std::string body;
     };
-    Reply post(const std::string& method, const std::string& jsonBody);
+    Reply post(const std::string& method, const std::string& jsonBody,
+               const std::string& idempotencyKey = {});
 
     // Number of sockets this object has connected; lets tests see that calls share one.
     int connectCount() const { return connectCount_; }
@@ -129,9 +133,10 @@ class ServerConnection {
     // `resendable`: the exchange may be sent again on a new connection after the request
     // went out (the call only reads).
     Reply exchange(const std::string& target, const std::string& jsonBody, const std::string& token,
-                   bool resendable = false);
+                   bool resendable = false, const std::string& key = {});
     Reply exchangeOnce(const std::string& target, const std::string& jsonBody,
-                       const std::string& token, bool resendable, bool& sendAgain);
+                       const std::string& token, bool resendable, const std::string& key,
+                       bool& sendAgain);
     std::string sessionTarget() const;
     Reply requestSession(const SignIn& signIn);
     // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
