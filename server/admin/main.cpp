@@ -23,6 +23,8 @@
 #include "admin/ContentCommands.h"
 #include "demo/DemoData.h"
 #include "http/HttpServer.h"
+
+#include <boost/asio/ip/address.hpp>
 #include "mail/MailDelivery.h"
 #include "mail/MailMessage.h"
 #include "methods/Dispatcher.h"
@@ -51,6 +53,7 @@ const char* const kUsage =
     "                         [--session-idle-seconds N] [--attempt-limit N]\n"
     "                         [--attempt-window-seconds N] [--connections-per-address N]\n"
     "                         [--account-requests-per-day N]\n"
+    "                         [--tls-cert ZINCIR.pem --tls-key ANAHTAR.pem | --plain-http]\n"
     "                         [--smtp-url smtp://SUNUCU[:PORT] --smtp-from ADRES --smtp-to ADRES\n"
     "                          [--smtp-starttls] [--smtp-user AD --smtp-password-file DOSYA]\n"
     "                          [--smtp-ca-file DOSYA] [--smtp-timeout-ms N] [--smtp-retry-ms N]\n"
@@ -95,6 +98,8 @@ bool takesValue(const std::string& o) {
                                           "--items",
                                           "--seed",
                                           "--listen",
+                                          "--tls-cert",
+                                          "--tls-key",
                                           "--port",
                                           "--id",
                                           "--line",
@@ -380,6 +385,18 @@ int serve(const Args& a, const std::string& db) {
         }
     }
     const std::string listen = a.options.count("--listen") ? a.options.at("--listen") : "127.0.0.1";
+    // HTTPS wherever the network is; plain HTTP on the loopback, or elsewhere when told.
+    if (a.options.count("--tls-cert") != a.options.count("--tls-key"))
+        return fail("--tls-cert ve --tls-key birlikte verilmeli");
+    if (!a.options.count("--tls-cert") && !a.options.count("--plain-http")) {
+        boost::system::error_code ec;
+        const auto address = boost::asio::ip::make_address(listen, ec);
+        if (ec || !address.is_loopback()) {
+            return fail(
+                "Şifresiz HTTP yalnızca yerel adreste sunulur: --tls-cert ve --tls-key "
+                "verin ya da bilerek --plain-http deyin");
+        }
+    }
     SmtpChoice smtp = readSmtpOptions(a);
     if (!smtp.error.empty())
         return fail(smtp.error);
@@ -449,7 +466,10 @@ int serve(const Args& a, const std::string& db) {
             return std::nullopt;
         return std::make_pair(pic->bytes.toStdString(), pic->contentType.toStdString());
     };
-    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits);
+    std::optional<TlsFiles> tls;
+    if (a.options.count("--tls-cert"))
+        tls = TlsFiles{a.options.at("--tls-cert"), a.options.at("--tls-key")};
+    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits, tls);
     if (delivery)
         delivery->start();
     server.start(int(threads));
