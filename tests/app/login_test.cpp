@@ -16,6 +16,7 @@
 #include "platform/ProgramExit.h"
 #include "remote/RemoteError.h"
 #include "support/DialogWatcher.h"
+#include "support/TestCertificates.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
 #include "system/settings/AyarDosyasi.h"
@@ -435,4 +436,51 @@ TEST_F(Login, EnterOnEmptyFieldsWarns) {
     ASSERT_TRUE(watcher.waitFor(2));
     EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
     EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
+}
+
+// Over HTTPS the login signs in as over plain HTTP (the address echo, the lookup and the
+// session all verified against the deployment's authority); with an authority that did not
+// issue the server's certificate it says why and sends nothing.
+TEST(LoginOverTls, SignsInAgainstTheTrustedAuthorityAndSaysWhyItRefusesAnother) {
+    const auto& certs = test::TestCertificates::get();
+    ASSERT_TRUE(certs.made());
+    test::TestServer server;
+    server.start(certs.serverArgs("good"));
+    const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "another authority");
+        test::TestEnvironment env;
+        env.set("KAVELTRIM_SERVER_URL", base);
+        env.set("KAVELTRIM_WEB_URL", base);
+        env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
+        env.set("KAVELTRIM_CA_FILE", trusted ? certs.authority() : certs.strangerAuthority());
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        test::DialogWatcher watcher;
+        remote::ServerConnection bagc;
+        remote::TSonucBilgisi sbilgi;
+        app::Tgirisform form(&bagc, &sbilgi);
+        form.show();
+        form.adi->setText(QStringLiteral("DEMO"));
+        form.sifre->setText(QStringLiteral("1234"));
+        QTest::keyClick(form.sifre, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.result() == QDialog::Accepted || !watcher.seen().isEmpty(); },
+            60000));
+        if (trusted) {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_TRUE(bagc.params().tls);
+            EXPECT_EQ(sbilgi.CARINO(), 1001);
+        } else {
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            ASSERT_FALSE(watcher.seen().isEmpty());
+            EXPECT_EQ(watcher.seen().last().text,
+                      QStringLiteral("Sunucunun kimliği doğrulanamadı: localhost sertifikası "
+                                     "tanınan bir sertifika makamınca verilmemiş. Bağlantı "
+                                     "kurulmadı."));
+            EXPECT_TRUE(form.Button1->isEnabled());
+        }
+    }
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM oturum_kayitlari WHERE olay = "
+                                          "'oturum-acildi'")),
+              QStringLiteral("1"));
 }

@@ -22,6 +22,8 @@ class TestCertificates {
         return c;
     }
     QString authority() const { return path("ca.pem"); }
+    // An authority that issued none of the server certificates but "unknown".
+    QString strangerAuthority() const { return path("stranger.pem"); }
     // The server's options for a certificate: "good", "expired", "otherhost" or "unknown".
     QStringList serverArgs(const char* which) const {
         return {QStringLiteral("--tls-cert"), path(std::string(which) + ".pem"),
