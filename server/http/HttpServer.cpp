@@ -734,6 +734,9 @@ void HttpServer::accept() {
             } else {
                 if (open + 1 >= limits.maxConnections - limits.maxConnections / 10)
                     closeLongestIdle();
+                // Answers and TLS handshake messages go out as they are written: with Nagle's
+                // wait a handshake's second flight sits out the client's delayed ACK (40 ms).
+                s.set_option(tcp::no_delay(true), peerError);
                 std::make_shared<HttpSession>(std::move(s), shared_, std::move(peer))->run();
             }
         }
