@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,7 @@ const char* const kUsage =
     "  kaveltrim-server list-users --db DOSYA\n"
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
+    "  kaveltrim-server set-update --db DOSYA PROGRAM   (güncellemeyi SHA-256 özetiyle yayımlar)\n"
     "  kaveltrim-server set-rates --db DOSYA USD EUR\n"
     "  kaveltrim-server set-news-line --db DOSYA METIN     (boş metin kayan yazıyı kaldırır)\n"
     "  kaveltrim-server set-banner --db DOSYA GIF | --clear\n"
@@ -85,6 +87,17 @@ const char* const kUsage =
     "  kaveltrim-server record-delivery --db DOSYA --line SATIRNO MIKTAR\n"
     "  kaveltrim-server set-order-status --db DOSYA --order SIPARISNO DURUM\n"
     "  kaveltrim-server invoice-order --db DOSYA --order SIPARISNO\n";
+
+// The SHA-256 of a file in lower-case hexadecimal; nullopt when it cannot be read.
+std::optional<QString> fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return std::nullopt;
+    return QString::fromLatin1(h.result().toHex());
+}
 
 struct Args {
     std::string command;
@@ -451,9 +464,17 @@ int serve(const Args& a, const std::string& db) {
     open.accountRequestsPerDay = int(accountRequests);
     CallerLimits callerLimits{int(attemptLimit), std::chrono::seconds(attemptWindow), open};
     Dispatcher dispatcher(*storage, sessions, callerLimits);
+    // The update: the file named here (its digest taken now), or the one set-update published
+    // (with the digest it had then, so that a file changed since is refused by the clients).
     WebHostConfig web;
-    if (a.options.count("--update-file"))
+    if (a.options.count("--update-file")) {
         web.updateFile = a.options.at("--update-file");
+        if (const auto digest = fileDigest(QString::fromStdString(web.updateFile)))
+            web.updateDigest = digest->toStdString();
+    } else if (const auto update = storage->publishedUpdate()) {
+        web.updateFile = update->dosya.toStdString();
+        web.updateDigest = update->ozet.toStdString();
+    }
     MethodOptions methodOptions;
     if (delivery)
         methodOptions.mailStored = [d = delivery.get()] { d->wake(); };
@@ -631,25 +652,12 @@ int main(int argc, char** argv) {
     if (!args)
         return usage();
     const Args& a = *args;
-    static const char* const kCommands[] = {"init-demo",
-                                            "serve",
-                                            "list-users",
-                                            "register-workstation",
-                                            "set-client-version",
-                                            "set-active",
-                                            "outbox",
-                                            "requeue-mail",
-                                            "orders",
-                                            "set-rates",
-                                            "set-news-line",
-                                            "set-banner",
-                                            "set-password",
-                                            "reset-password",
-                                            "revoke-devices",
-                                            "set-representative",
-                                            "record-delivery",
-                                            "set-order-status",
-                                            "invoice-order"};
+    static const char* const kCommands[] = {
+        "init-demo",          "serve",           "list-users",       "register-workstation",
+        "set-client-version", "set-update",      "set-active",       "outbox",
+        "requeue-mail",       "orders",          "set-rates",        "set-news-line",
+        "set-banner",         "set-password",    "reset-password",   "revoke-devices",
+        "set-representative", "record-delivery", "set-order-status", "invoice-order"};
     if ((std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) &&
          !isContentCommand(a.command)) ||
         !a.options.count("--db")) {
@@ -680,6 +688,19 @@ int main(int argc, char** argv) {
                                          QString::fromStdString(a.options.at("--user")));
             std::cout << "İstasyon " << a.options.at("--id") << " -> " << a.options.at("--user")
                       << "\n";
+            return 0;
+        }
+        if (a.command == "set-update") {
+            if (a.positional.size() != 1)
+                return usage();
+            const QString path =
+                QFileInfo(QString::fromStdString(a.positional[0])).absoluteFilePath();
+            const std::optional<QString> digest = fileDigest(path);
+            if (!digest)
+                return fail("Dosya okunamadı: " + a.positional[0]);
+            storage->publishUpdate({path, *digest});
+            std::cout << "Güncelleme yayımlandı: " << path.toStdString() << "\nSHA-256 "
+                      << digest->toStdString() << "\n";
             return 0;
         }
         if (a.command == "set-client-version") {
