@@ -395,10 +395,11 @@ ServerConnection::Reply ServerConnection::requestSession(const SignIn& signIn) {
 QString ServerConnection::openSession(const SignIn& signIn) {
     std::lock_guard opening(session_->opening);
     const Reply reply = requestSession(signIn);
-    if (reply.status == 200)
-        return signIn.remember && signIn.device.isEmpty()
-                   ? QString::fromStdString(visibleMember(reply.body, "device"))
-                   : QString();
+    if (reply.status == 200) {
+        // The key requestSession kept from this answer; a sign-in by key gets none.
+        std::lock_guard lock(session_->mutex);
+        return signIn.device.isEmpty() ? session_->device : QString();
+    }
     const QString message = answerMessage(reply.status, reply.body);
     if (reply.status == 401 || reply.status == 403 || reply.status == 429)
         throw SessionRefused(message, reply.status);

@@ -88,6 +88,16 @@ class Login : public test::ServerTest {
 
 const QString kRefusal = QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !");
 
+// The client pointed at an HTTPS server for the calls, the web host and the address echo,
+// trusting the authority.
+void pointAtTls(test::TestEnvironment& env, const test::TestServer& server, const QString& ca) {
+    const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
+    env.set("KAVELTRIM_SERVER_URL", base);
+    env.set("KAVELTRIM_WEB_URL", base);
+    env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
+    env.set("KAVELTRIM_CA_FILE", ca);
+}
+
 }  // namespace
 
 TEST_F(Login, MatchingNameAndPasswordSignIn) {
@@ -394,11 +404,7 @@ TEST(LoginUpdate, RunsOnlyAProgramThatCameOverTlsAndMatchesThePublishedDigest) {
         server.start(c.tls ? certs.serverArgs("good") : QStringList());
         test::TestEnvironment env;
         if (c.tls) {
-            const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
-            env.set("KAVELTRIM_SERVER_URL", base);
-            env.set("KAVELTRIM_WEB_URL", base);
-            env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
-            env.set("KAVELTRIM_CA_FILE", certs.authority());
+            pointAtTls(env, server, certs.authority());
         } else {
             env.pointAt(server);
         }
@@ -503,14 +509,10 @@ TEST(LoginOverTls, SignsInAgainstTheTrustedAuthorityAndSaysWhyItRefusesAnother) 
     ASSERT_TRUE(certs.made());
     test::TestServer server;
     server.start(certs.serverArgs("good"));
-    const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
     for (const bool trusted : {true, false}) {
         SCOPED_TRACE(trusted ? "trusted" : "another authority");
         test::TestEnvironment env;
-        env.set("KAVELTRIM_SERVER_URL", base);
-        env.set("KAVELTRIM_WEB_URL", base);
-        env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
-        env.set("KAVELTRIM_CA_FILE", trusted ? certs.authority() : certs.strangerAuthority());
+        pointAtTls(env, server, trusted ? certs.authority() : certs.strangerAuthority());
         env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
         test::DialogWatcher watcher;
         remote::ServerConnection bagc;
