@@ -48,19 +48,6 @@ src/communication/Tbelgeindir.cpp src/communication/Tbelgeindir.h
 src/communication/Tkullanicikayit.cpp src/communication/Tkullanicikayit.h
 src/communication/Tmailform.cpp src/communication/Tmailform.h
 '
-# The names an include can start with: the layer folders under src/ and server/ (the two
-# include roots; no folder name is in both).
-known=$(awk '$1 ~ /^(src|server)\// { sub(/^(src|server)\//, "", $1); print $1 }' <<<"$layers")
-
-# The layer an include path or a file belongs to: the longest matching folder.
-layer_of() {
-    local path=$1 best=""
-    for l in $2; do
-        if [[ $path == "$l"/* && ${#l} -gt ${#best} ]]; then best=$l; fi
-    done
-    printf '%s' "$best"
-}
-
 folders=$(awk 'NF { print $1 }' <<<"$layers")
 failed=0
 for d in src/*/ server/*/; do
@@ -78,29 +65,57 @@ for f in server/*.h server/*.cpp; do
     failed=1
 done
 
-while IFS= read -r file; do
-    own=$(layer_of "$file" "$folders")
-    [[ -n $own ]] || continue
-    short=${own#src/}
-    short=${short#server/}
-    allowed=" $short $(awk -v f="$own" '$1 == f { $1 = ""; print }' <<<"$layers") "
-    if [[ " $(tr '\n' ' ' <<<"$remote_pending") " == *" $file "* ]]; then
-        allowed+="remote "
-    fi
-    while IFS=: read -r line inc; do
-        if [[ $inc == *../* ]]; then
-            echo "check-layers: $file:$line includes \"$inc\": an include names its layer, never ../" >&2
-            failed=1
-            continue
-        fi
-        target=$(layer_of "$inc" "$known")
-        [[ -n $target ]] || continue  # a generated header or a system one
-        if [[ $allowed != *" $target "* ]]; then
-            echo "check-layers: $file:$line includes \"$inc\": $own may not include $target" >&2
-            failed=1
-        fi
-    done < <(grep -nE '^\s*#\s*include\s+"' "$file" | sed -E 's/^([0-9]+):\s*#\s*include\s+"([^"]+)".*/\1:\2/')
-done < <(find src server -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+# Every quoted include of every file, read in one pass: a file's layer is the longest folder of
+# the table it lies in, an include's the longest layer name it starts with (none: a generated
+# header or a system one).
+files=$(find src server -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+if ! LAYERS=$layers PENDING=$remote_pending awk '
+    function longest(path, names, n,    i, best) {
+        best = ""
+        for (i = 1; i <= n; i++)
+            if (index(path, names[i] "/") == 1 && length(names[i]) > length(best)) best = names[i]
+        return best
+    }
+    BEGIN {
+        nl = split(ENVIRON["LAYERS"], rows, "\n")
+        for (r = 1; r <= nl; r++) {
+            nf = split(rows[r], f, " ")
+            if (nf == 0) continue
+            folder[++nfolders] = f[1]
+            short = f[1]; sub(/^(src|server)\//, "", short)
+            known[++nknown] = short
+            may[f[1]] = " " short " "
+            for (i = 2; i <= nf; i++) may[f[1]] = may[f[1]] f[i] " "
+        }
+        np = split(ENVIRON["PENDING"], p, /[ \n]+/)
+        for (i = 1; i <= np; i++) if (p[i] != "") pending[p[i]] = 1
+        failed = 0
+    }
+    FNR == 1 {
+        own = longest(FILENAME, folder, nfolders)
+        allowed = own == "" ? "" : may[own] (FILENAME in pending ? "remote " : "")
+    }
+    own != "" && /^[ \t]*#[ \t]*include[ \t]+"/ {
+        inc = $0
+        sub(/^[ \t]*#[ \t]*include[ \t]+"/, "", inc)
+        sub(/".*/, "", inc)
+        if (inc ~ /\.\.\//) {
+            printf "check-layers: %s:%d includes \"%s\": an include names its layer, never ../\n",
+                FILENAME, FNR, inc > "/dev/stderr"
+            failed = 1
+            next
+        }
+        target = longest(inc, known, nknown)
+        if (target != "" && index(allowed, " " target " ") == 0) {
+            printf "check-layers: %s:%d includes \"%s\": %s may not include %s\n",
+                FILENAME, FNR, inc, own, target > "/dev/stderr"
+            failed = 1
+        }
+    }
+    END { exit failed }
+' $files; then
+    failed=1
+fi
 
 if ((failed)); then exit 1; fi
 echo "check-layers: includes run down the layers only"
