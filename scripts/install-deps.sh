@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libboost-dev rapidjson-dev libsqlite3-dev sqlite3
   googletest libgtest-dev libbenchmark-dev

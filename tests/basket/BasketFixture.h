@@ -158,22 +158,23 @@ class BasketTab : public test::ServerTest {
                      std::function<void(catalogue::Tstokayarinti*)> fill,
                      std::function<void(catalogue::Tstokayarinti*)> open) {
         bool stayed = false;
-        auto c =
-            QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
-                             [&](catalogue::Tstokayarinti* p) {
-                                 QTimer::singleShot(0, p, [p, fill, open, &stayed] {
-                                     fill(p);
-                                     p->ParcaliTus1->click();
-                                     // The send's answer decides whether it stays.
-                                     QTest::qWaitFor([p] { return !p->gonderiliyor(); }, 30000);
-                                     stayed = p->isVisible();
-                                     if (!stayed)
-                                         return;
-                                     if (open)
-                                         open(p);
-                                     p->ParcaliTus2->click();
-                                 });
-                             });
+        auto c = QObject::connect(
+            w.sepetIslemleri, &app::SepetIslemleri::pencereAcildi,
+            [&](catalogue::Tstokayarinti* p) {
+                QTimer::singleShot(0, p, [p, fill, open, &stayed] {
+                    fill(p);
+                    p->ParcaliTus1->click();
+                    // The send's answer decides whether it stays.
+                    if (!QTest::qWaitFor([p] { return !p->gonderiliyor(); }, 30000))
+                        ADD_FAILURE() << "the line's send did not end";
+                    stayed = p->isVisible();
+                    if (!stayed)
+                        return;
+                    if (open)
+                        open(p);
+                    p->ParcaliTus2->click();
+                });
+            });
         bool over = false;
         auto e = QObject::connect(w.sepetIslemleri, &app::SepetIslemleri::islemBitti,
                                   [&] { over = true; });
