@@ -16,6 +16,9 @@ stage "packages"
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+# The tests spend much of their time waiting on their servers' answers and on timers: two of
+# them per core keep the cores busy (on two cores 145 s for the Release suite in place of 186).
+test_jobs=$((jobs * 2))
 # The checked builds compile at -Og with line tables only: the sanitizers' code takes two to
 # five times as long to compile at -O2 -g and about 1.6 times as long at -O1, and the reports
 # still name file and line.
@@ -23,7 +26,7 @@ checked_flags="-Og -g1 -DNDEBUG"
 
 "$root/scripts/build.sh" "$root/build"
 stage "Release build"
-ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+ctest --test-dir "$root/build" -j "$test_jobs" --output-on-failure
 stage "Release tests"
 
 if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
@@ -33,7 +36,7 @@ if [[ "${CI:-}" == "true" || "${KV_SANITIZE:-}" == "1" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+  ctest --test-dir "$root/build-asan" -j "$test_jobs" --output-on-failure
   stage "ASan/UBSan tests"
 fi
 
@@ -47,7 +50,7 @@ if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
   cmake --build "$root/build-tsan" -j "$jobs" --target "${tsan_tests[@]}"
   stage "TSan build"
   export TSAN_OPTIONS="halt_on_error=1:die_after_fork=0:second_deadlock_stack=1:suppressions=$root/tests/tsan.supp"
-  ctest --test-dir "$root/build-tsan" -j "$jobs" --output-on-failure \
+  ctest --test-dir "$root/build-tsan" -j "$test_jobs" --output-on-failure \
     -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.(Session[A-Za-z]*|KeptConnection)|service\.(Records|RecordColumns))\.'
   stage "TSan tests"
 fi
