@@ -172,6 +172,10 @@ CallBody readCallBody(const remote::MethodSpec& spec, std::string& body, rapidjs
         return QStringLiteral("İstek gövdesi {\"params\": [...]} biçiminde JSON olmalı (%1)")
             .arg(u(spec.name));
     };
+    // JSON holds no NUL byte; the parser would take one for the end of the body and read only
+    // what stands before it.
+    if (body.find('\0') != std::string::npos)
+        return refuse(notJson());
     // Strings must be valid UTF-8: they end up in the database and in other answers.
     d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
                   rapidjson::kParseIterativeFlag>(body.data());
@@ -388,9 +392,11 @@ std::chrono::milliseconds Dispatcher::signInDelay(std::string_view body) {
 }
 
 DispatchResult Dispatcher::openSession(std::string body, const std::string& peer) {
-    rapidjson::Document d;
-    d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(),
-                                                                                    body.size());
+    rapidjson::Document d;  // stays null, and the request is refused, for a body with a NUL byte
+    if (body.find('\0') == std::string::npos) {
+        d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+            body.c_str(), body.size());
+    }
     if (!d.HasParseError()) {
         if (auto refusal = repeatedMemberRefusal(d, "session"))
             return std::move(*refusal);
