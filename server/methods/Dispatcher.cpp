@@ -153,7 +153,8 @@ std::string errorBody(const QString& message) {
     return "{\"error\":{\"class\":\"EServerMethodError\",\"message\":" + jsonString(message) + "}}";
 }
 
-CallBody readCallBody(const remote::MethodSpec& spec, std::string& body, rapidjson::Document& d) {
+CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
+                      rapidjson::Document& d) {
     const auto refuse = [](const QString& why) { return CallBody{nullptr, {400, errorBody(why)}}; };
     switch (checkJsonShape(body)) {
         case JsonShape::Fits:
@@ -174,11 +175,13 @@ CallBody readCallBody(const remote::MethodSpec& spec, std::string& body, rapidjs
     };
     // JSON holds no NUL byte; the parser would take one for the end of the body and read only
     // what stands before it.
-    if (body.find('\0') != std::string::npos)
+    if (body.find('\0') != std::string_view::npos)
         return refuse(notJson());
-    // Strings must be valid UTF-8: they end up in the database and in other answers.
-    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-                  rapidjson::kParseIterativeFlag>(body.data());
+    // Strings must be valid UTF-8: they end up in the database and in other answers. The
+    // parse copies them out of the body: parsed in place, the check of a character cut off by
+    // the body's end would read past the end.
+    d.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
+            rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (!d.HasParseError()) {
         if (auto refusal = repeatedMemberRefusal(d, spec.name))
             return {nullptr, std::move(*refusal)};

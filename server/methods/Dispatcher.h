@@ -124,11 +124,12 @@ struct CallBody {
     DispatchResult refusal;                    // else the 400 answer
 };
 
-// Reads the body of a call of `spec` in place into `d` (so `body` must outlive `d`) and checks
-// it: nesting and escapes (JsonShape.h), valid UTF-8 JSON, no member named twice in one
-// object, an object whose "params" array holds the catalogue's in-parameters, each of its
-// declared type. Needs neither a session nor storage.
-CallBody readCallBody(const remote::MethodSpec& spec, std::string& body, rapidjson::Document& d);
+// Reads the body of a call of `spec` into `d` and checks it: nesting and escapes
+// (JsonShape.h), valid UTF-8 JSON without a NUL byte, no member named twice in one object, an
+// object whose "params" array holds the catalogue's in-parameters, each of its declared type.
+// Needs neither a session nor storage.
+CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
+                      rapidjson::Document& d);
 
 class Dispatcher {
   public:
