@@ -7,6 +7,7 @@
 #include "methods/JsonShape.h"
 #include "methods/TextLimits.h"
 #include "platform/PasswordHash.h"
+#include "remote/JsonNumbers.h"
 #include "remote/baglantiu.h"
 #include "storage/Storage.h"
 
@@ -180,14 +181,15 @@ CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
     // Strings must be valid UTF-8: they end up in the database and in other answers. The
     // parse copies them out of the body: parsed in place, the check of a character cut off by
     // the body's end would read past the end.
-    d.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-            rapidjson::kParseIterativeFlag>(body.data(), body.size());
-    if (!d.HasParseError()) {
+    const rapidjson::ParseResult parsed =
+        remote::parseFullPrecision<rapidjson::kParseValidateEncodingFlag |
+                                   rapidjson::kParseIterativeFlag>(d, body);
+    if (parsed) {
         if (auto refusal = repeatedMemberRefusal(d, spec.name))
             return {nullptr, std::move(*refusal)};
     }
     const rapidjson::Value* args = nullptr;
-    if (!d.HasParseError() && d.IsObject()) {
+    if (parsed && d.IsObject()) {
         const auto it = d.FindMember("params");
         if (it != d.MemberEnd() && it->value.IsArray())
             args = &it->value;

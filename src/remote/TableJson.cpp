@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/JsonNumbers.h"
 #include "remote/RemoteError.h"
 
 namespace kv::remote {
@@ -591,7 +592,10 @@ void parseInPlace(std::string& text, Handler& handler, TableBuilder& builder) {
     rapidjson::Reader reader;
     rapidjson::ParseResult r;
     try {
-        r = reader.Parse<kParseFlags>(ss, handler);
+        // Strings are decoded in place, behind the reading position: the text of a number is
+        // still there when its value is handed on.
+        ExactZeros<rapidjson::InsituStringStream, Handler> zeros(text.data(), ss, handler);
+        r = reader.Parse<kParseFlags>(ss, zeros);
     } catch (const platform::MemTableError& e) {  // a column beyond what the table can hold
         throw unreadable(e.message());
     }
@@ -613,9 +617,9 @@ void decodeDomReply(const std::string& body, rapidjson::Document& result,
         throw unreadable(parseErrorText(rapidjson::kParseErrorDocumentRootNotSingular,
                                         std::size_t(static_cast<const char*>(nul) - body.data())));
     }
-    result.Parse<rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
-    if (result.HasParseError()) {
-        const QString why = parseErrorText(result.GetParseError(), result.GetErrorOffset());
+    const rapidjson::ParseResult parsed = parseFullPrecision(result, body);
+    if (!parsed) {
+        const QString why = parseErrorText(parsed.Code(), parsed.Offset());
         result.SetNull();
         throw unreadable(why);
     }

@@ -304,6 +304,35 @@ TEST(TableJson, ReplyMembersInAnyOrder) {
     EXPECT_EQ(out.Size(), 0u);
 }
 
+// However a zero is written it reads as zero, with its sign: in full precision the parser took
+// a zero with a large exponent, or with many zeros after the point, for another number.
+TEST(TableJson, ZeroIsZeroHoweverItIsWritten) {
+    const char* zeros[] = {"0e-300",  "0E55",    "0.000000000000000000000000",
+                           "0.0e-23", "-0e-400", "-0.00E+99"};
+    for (const char* z : zeros) {
+        SCOPED_TRACE(z);
+        const bool minus = z[0] == '-';
+        const MemTable t = decode(
+            std::string(R"({"columns":[{"name":"A","type":"double"}],"rows":[[)") + z + "]]}");
+        ASSERT_EQ(t.rowCount(), 1);
+        EXPECT_EQ(t.toDouble(0, 0), 0.0);
+        EXPECT_EQ(std::signbit(t.toDouble(0, 0)), minus);
+
+        MemTable none;
+        rapidjson::Document result, out;
+        std::string tableReply = std::string(R"({"result":null,"out":[)") + z + "]}";
+        kv::remote::decodeReply(tableReply, ValueType::Table, none, result, out);
+        ASSERT_EQ(out.Size(), 1u);
+        EXPECT_EQ(out[0].GetDouble(), 0.0);
+        EXPECT_EQ(std::signbit(out[0].GetDouble()), minus);
+
+        std::string reply = std::string(R"({"result":)") + z + "}";
+        kv::remote::decodeReply(reply, ValueType::Double, none, result, out);
+        EXPECT_EQ(result.GetDouble(), 0.0);
+        EXPECT_EQ(std::signbit(result.GetDouble()), minus);
+    }
+}
+
 TEST(TableJson, RefusesMalformedReplies) {
     struct Case {
         const char* body;

@@ -3,6 +3,7 @@
 // that a read past its end is one the address checker sees.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "methods/Dispatcher.h"
@@ -43,4 +44,19 @@ rapidjson::Document d;
 const CallBody read = readCallBody(*echo, whole, d);
 ASSERT_NE(read.params, nullptr);
 EXPECT_EQ(std::string((*read.params)[0].GetString()), "ab\xF0\x9F\x98\x80");
+}
+
+// A zero with a large exponent is zero, with its sign; the parser's full-precision path took it
+// for another number.
+TEST(CallBody, ZeroIsZeroHoweverItIsWritten) {
+    const kv::remote::MethodSpec* spec = kv::remote::findMethod("CariEkstreVer2");
+    ASSERT_NE(spec, nullptr);
+    const std::string body = R"({"params":[1001,0e-300,-0E55]})";
+    rapidjson::Document d;
+    const CallBody read = readCallBody(*spec, body, d);
+    ASSERT_NE(read.params, nullptr) << read.refusal.body;
+    EXPECT_EQ((*read.params)[1].GetDouble(), 0.0);
+    EXPECT_FALSE(std::signbit((*read.params)[1].GetDouble()));
+    EXPECT_EQ((*read.params)[2].GetDouble(), 0.0);
+    EXPECT_TRUE(std::signbit((*read.params)[2].GetDouble()));
 }
