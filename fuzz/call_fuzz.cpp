@@ -158,8 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // JSON text holds no NUL byte; a body with one is not JSON, whatever stands before it.
     KV_CHECK(std::memchr(original.data(), 0, original.size()) == nullptr);
     rapidjson::Document again;
-    again.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(
-        original.data(), original.size());
+    again.Parse<rapidjson::kParseValidateEncodingFlag>(original.data(), original.size());
     KV_CHECK(!again.HasParseError());
     KV_CHECK(depth(d) <= server::kMaxJsonDepth);
     KV_CHECK(!server::repeatedMember(d));

@@ -116,8 +116,8 @@ void expectRowCount(const rapidjson::Value& v, const MemTable& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     // What the decoder takes must be JSON, which holds no NUL byte.
-    rapidjson::Document dom;
-    dom.Parse<rapidjson::kParseFullPrecisionFlag>(input.data(), input.size());
+    rapidjson::Document dom;  // for the shape only: the numbers' precision does not matter
+    dom.Parse(input.data(), input.size());
     const bool json = !dom.HasParseError() && std::memchr(input.data(), 0, input.size()) == nullptr;
 
     MemTable table;
