@@ -74,6 +74,7 @@ const char* const kUsage =
     "  kaveltrim-server set-password --db DOSYA --user AD      (yeni şifre standart girdiden)\n"
     "  kaveltrim-server set-password --db DOSYA --user AD --from-mail NO  (istekteki şifre)\n"
     "  kaveltrim-server reset-password --db DOSYA --user AD    (yeni şifreyi üretir ve yazar)\n"
+    "  kaveltrim-server revoke-devices --db DOSYA --user AD    (hatırlanan girişleri iptal eder)\n"
     "  kaveltrim-server set-representative --db DOSYA --user AD SATICINO\n"
     "  kaveltrim-server outbox --db DOSYA\n"
     "  kaveltrim-server requeue-mail --db DOSYA [POSTANO]   (bırakılan postalar yeniden kuyruğa)\n"
@@ -624,6 +625,7 @@ int main(int argc, char** argv) {
                                             "set-banner",
                                             "set-password",
                                             "reset-password",
+                                            "revoke-devices",
                                             "set-representative",
                                             "record-delivery",
                                             "set-order-status",
@@ -732,6 +734,13 @@ int main(int argc, char** argv) {
                 return usage();
             return setPassword(*storage, QString::fromStdString(a.options.at("--user")),
                                a.command == "reset-password");
+        }
+        if (a.command == "revoke-devices") {
+            if (!a.options.count("--user") || !a.positional.empty())
+                return usage();
+            const int n = storage->revokeDeviceKeys(QString::fromStdString(a.options.at("--user")));
+            std::cout << n << " hatırlanan giriş iptal edildi\n";
+            return 0;
         }
         if (a.command == "set-representative") {
             long long no = 0;

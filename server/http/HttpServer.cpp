@@ -1,6 +1,7 @@
 #include "http/HttpServer.h"
 
 #include <sys/socket.h>
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
@@ -334,8 +335,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         Route r = server::route(requestMethod(req.method()), std::string(req.target()),
                                 shared_->web, peer_);
         switch (r.kind) {
-            case Route::Kind::Call:
-                return call(r.method, std::move(req.body()), bearerToken(req), keepAlive);
+            case Route::Kind::Call: {
+                std::optional<std::string> key = idempotencyKey(req);
+                if (!key) {
+                    bodyHold_.reset();
+                    return json(http::status::bad_request,
+                                errorBody(QStringLiteral("Idempotency-Key başlığı 1 ile 128 "
+                                                         "arası görünür ASCII karakter olmalı")));
+                }
+                return call(r.method, std::move(req.body()), bearerToken(req), std::move(*key),
+                            keepAlive);
+            }
             case Route::Kind::Session: {
                 // The password check costs a tenth of a second: it runs on the work pool. An
                 // account that has failed too often waits first, on a timer, holding no worker.
@@ -387,10 +397,26 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return std::string(token.data(), token.size());
     }
 
+    // The value of "Idempotency-Key": empty when the request has none, nullopt when it is not
+    // 1 to 128 visible ASCII characters (or is given twice).
+    static std::optional<std::string> idempotencyKey(const Request& req) {
+        const auto range = req.equal_range("Idempotency-Key");
+        if (range.first == range.second)
+            return std::string();
+        if (std::next(range.first) != range.second)
+            return std::nullopt;
+        const beast::string_view v = range.first->value();
+        if (v.empty() || v.size() > 128 ||
+            !std::all_of(v.begin(), v.end(), [](char c) { return c > ' ' && c < 0x7f; })) {
+            return std::nullopt;
+        }
+        return std::string(v.data(), v.size());
+    }
+
     std::optional<Response> call(const std::string& method, std::string body, std::string token,
-                                 bool keepAlive) {
+                                 std::string key, bool keepAlive) {
         Dispatcher& d = shared_->dispatcher;
-        Caller caller{peer_, std::move(token)};
+        Caller caller{peer_, std::move(token), std::move(key)};
         if (d.runsInline(method)) {
             DispatchResult r = d.dispatch(method, std::move(body), caller);
             bodyHold_.reset();

@@ -107,6 +107,7 @@ void registerBasketMethods(Dispatcher& d) {
         o.aciklama = c.text("_aciklama");
         o.verenid = c.user().sirano;  // the session's user, whatever the call says
         o.kargoFirmaId = c.integer("_kargoyeni");
+        o.anahtar = QString::fromStdString(c.idempotencyKey());
         c.result().Bool(c.storage().placeOrder(o) > 0);
     });
 

@@ -1,5 +1,6 @@
 #include "methods/Dispatcher.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <limits>
 
@@ -417,10 +418,22 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
     };
     const auto workstation = text("workstation", kMaxSessionField);
     const auto name = text("user", kMaxSessionField);
+    // Either the typed password or the key of a remembered sign-in, never both.
     const auto password = text("password", kMaxPassword);
-    if (!workstation || !name || !password) {
+    const auto device = text("device", kMaxSessionField);
+    // `remember`: give this workstation a key to sign in with next time.
+    bool remember = false, rememberRead = true;
+    if (!d.HasParseError() && d.IsObject()) {
+        const auto m = d.FindMember("remember");
+        if (m != d.MemberEnd()) {
+            rememberRead = m->value.IsBool();
+            remember = rememberRead && m->value.GetBool();
+        }
+    }
+    if (!workstation || !name || password.has_value() == device.has_value() || !rememberRead) {
         return {400, errorBody(QStringLiteral("Oturum isteği {\"workstation\": ..., \"user\": ..., "
-                                              "\"password\": ...} biçiminde olmalı"))};
+                                              "\"password\": ...} ya da şifre yerine "
+                                              "{\"device\": ...} biçiminde olmalı"))};
     }
     // A wrong attempt counts against the caller's address, and a wrong password also against
     // the account. An address over its limit is refused every wrong attempt, never the right
@@ -437,26 +450,53 @@ DispatchResult Dispatcher::openSession(std::string body, const std::string& peer
         const auto account = storage_.workstationAccount(*workstation);
         if (!account || account->adi != *name)
             return wrong();
-        // The hash takes a tenth of a second: sign-ins run on a small pool of their own
-        // (HttpServer), never on the workers of the other calls.
-        const bool right = platform::passwordMatches(account->sifre, *password);
         const std::string accountKey = account->adi.toStdString();
-        if (!right) {
-            limits_.accounts.failed(accountKey);
-            return wrong();
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        if (device) {
+            // A remembered sign-in holds for its workstation and user, under the credential
+            // generation it was given in (a new password or a closed account ends it), until it
+            // expires. A key is random: a wrong one is no guess at the password, so it counts
+            // against the address only.
+            const auto key =
+                storage_.deviceKey(QString::fromStdString(secretDigest(device->toStdString())));
+            if (!key || key->kimlik != *workstation || key->sirano != account->sirano ||
+                key->nesil != account->nesil || key->bitis <= now) {
+                return wrong();
+            }
+        } else {
+            // The hash takes a tenth of a second: sign-ins run on a small pool of their own
+            // (HttpServer), never on the workers of the other calls.
+            if (!platform::passwordMatches(account->sifre, *password)) {
+                limits_.accounts.failed(accountKey);
+                return wrong();
+            }
+            limits_.accounts.succeeded(accountKey);
         }
-        limits_.accounts.succeeded(accountKey);
         if (account->aktif != 1)
             return {403, errorBody(kClosedAccount)};
         SessionEvent e;
-        e.olay = QStringLiteral("oturum-acildi");
+        e.olay =
+            device ? QStringLiteral("oturum-acildi-hatirlanan") : QStringLiteral("oturum-acildi");
         e.sirano = account->sirano;
         e.carino = account->carino;
         e.kimlik = *workstation;
         e.adres = peer;
         storage_.logSession(e);
-        const std::string token = sessions_.open(account->sirano, account->nesil);
-        return {200, "{\"token\":\"" + token + "\"}"};
+        std::string answer =
+            "{\"token\":\"" + sessions_.open(account->sirano, account->nesil) + "\"";
+        if (remember && !device) {
+            const std::string key = newSecret();
+            DeviceKey k;
+            k.ozet = QString::fromStdString(secretDigest(key));
+            k.sirano = account->sirano;
+            k.kimlik = *workstation;
+            k.nesil = account->nesil;
+            k.verilis = now;
+            k.bitis = now + std::chrono::seconds(kDeviceKeyLifetime).count();
+            storage_.storeDeviceKey(k);
+            answer += ",\"device\":\"" + key + "\"";
+        }
+        return {200, answer + "}"};
     } catch (const StorageError& e) {
         return failure("session", e);
     }
@@ -552,7 +592,8 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
     const bool signedInCall = needsSession;
     std::string token = user ? caller.token : std::string();
     Call call(*spec, *declaration, args, w,
-              CallContext{storage_, caller.peer, std::move(user), &limits_, std::move(token)});
+              CallContext{storage_, caller.peer, std::move(user), &limits_, std::move(token),
+                          caller.idempotencyKey});
     try {
         // Every account the parameters name, by number or by login record, must be one the
         // session may act for: the parameters' declared roles say which do.

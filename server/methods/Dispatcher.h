@@ -27,6 +27,7 @@ namespace kv::server {
 struct Caller {
     std::string peer;
     std::string token;
+    std::string idempotencyKey;  // the request's Idempotency-Key header, empty when none
 };
 
 // What a method may need besides its parameters.
@@ -37,7 +38,8 @@ struct CallContext {
     // a live session.
     std::optional<SessionUser> user;
     CallerLimits* limits = nullptr;
-    std::string token;  // the session's token when there is a user
+    std::string token;           // the session's token when there is a user
+    std::string idempotencyKey;  // the caller's key for this request (Caller)
 };
 
 class Call {
@@ -49,6 +51,9 @@ class Call {
     const MethodDeclaration& declaration() const { return declaration_; }
     Storage& storage() { return ctx_.storage; }
     const std::string& peer() const { return ctx_.peer; }
+    // The request's idempotency key: a write that honours it does what it did for the first
+    // request with the key, once (empty when the request has none).
+    const std::string& idempotencyKey() const { return ctx_.idempotencyKey; }
     // The signed-in user of a method that needs a session.
     const SessionUser& user() const;
     // Whether the call came in a live session (always, for a method that needs one).

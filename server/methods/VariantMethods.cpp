@@ -74,6 +74,7 @@ void registerVariantMethods(Dispatcher& d, const std::string& updateFile) {
         s.cargoCompanies(o.kargoTurId, companies);
         o.kargoFirmaId = firstId(companies, "SIRANO");
         o.verenid = c.user().sirano;
+        o.anahtar = QString::fromStdString(c.idempotencyKey());
         c.result().Int(int(s.placeOrder(o)));
     });
 

@@ -7,9 +7,7 @@
 
 namespace kv::server {
 
-namespace {
-
-std::string newToken() {
+std::string newSecret() {
     if (sodium_init() < 0)
         throw std::runtime_error("rastgele sayı kaynağı başlatılamadı");
     unsigned char bytes[32];
@@ -19,13 +17,22 @@ std::string newToken() {
     return std::string(hex, 2 * sizeof bytes);
 }
 
-}  // namespace
+std::string secretDigest(std::string_view secret) {
+    if (sodium_init() < 0)
+        throw std::runtime_error("özet işlevi başlatılamadı");
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size());
+    char hex[2 * sizeof digest + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return std::string(hex, 2 * sizeof digest);
+}
 
 SessionTable::SessionTable(std::chrono::seconds idle, std::size_t capacity)
     : idle_(idle), capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 std::string SessionTable::open(int user, qint64 generation) {
-    std::string token = newToken();
+    std::string token = newSecret();
     const auto now = SessionClock::now();
     std::lock_guard lock(m_);
     if (sessions_.size() >= capacity_)

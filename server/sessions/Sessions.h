@@ -9,11 +9,22 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace kv::server {
 
 using SessionClock = std::chrono::steady_clock;
+
+// 64 hexadecimal digits of randomness: a session's token, a remembered sign-in's key.
+std::string newSecret();
+// The SHA-256 digest of a secret in 64 lower-case hexadecimal digits: what the database keeps
+// of a remembered sign-in's key (the key itself is random enough that a slow hash adds nothing).
+std::string secretDigest(std::string_view secret);
+
+// How long a remembered sign-in holds: a workstation signs in with its key for 90 days after
+// the password was last typed there.
+inline constexpr std::chrono::hours kDeviceKeyLifetime{24 * 90};
 
 // A live session: its user, and the user's credential generation when it opened (a password
 // changed or an account closed since raises the stored generation and so ends the session).

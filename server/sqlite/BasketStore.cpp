@@ -275,10 +275,29 @@ int readCargoCompanies(Database& db, int kargoTurId, TableSink& out) {
     return readTable(st, cargoCompanyColumns(), out);
 }
 
+const char* const kOrderKeySchema = R"sql(
+CREATE TABLE siparis_anahtarlari (
+  verenid INTEGER NOT NULL,
+  anahtar TEXT NOT NULL,
+  siparisno INTEGER NOT NULL REFERENCES siparisler(sirano),
+  zaman TEXT NOT NULL,
+  PRIMARY KEY (verenid, anahtar)
+);
+CREATE INDEX siparis_anahtarlari_zaman ON siparis_anahtarlari(zaman);
+)sql";
+
 std::int64_t placeOrder(Database& db, const OrderInput& o) {
     // BEGIN IMMEDIATE: the write lock is taken before anything is read, so two orders of one
-    // account (or an order and a basket change) follow one another and never interleave.
+    // account (or an order and a basket change) follow one another and never interleave, and
+    // a repeat of an order's key finds the first one's record.
     Transaction t(db);
+    if (!o.anahtar.isEmpty()) {
+        auto st = db.prepare(
+            "SELECT siparisno FROM siparis_anahtarlari WHERE verenid = ?1 AND anahtar = ?2");
+        st.bind(1, o.verenid).bind(2, u8(o.anahtar));
+        if (st.step())
+            return st.getInt(0);
+    }
     if (!exists(db, "SELECT 1 FROM cariler WHERE carino = ?1", o.carino) ||
         !exists(db, "SELECT 1 FROM teslim_turleri WHERE id = ?1", o.teslimId) ||
         !exists(db, "SELECT 1 FROM kargo_turleri WHERE id = ?1", o.kargoTurId) ||
@@ -335,6 +354,21 @@ FROM sepet WHERE carino = ?2 AND sec = 1 ORDER BY sirano)sql")
     db.prepare("DELETE FROM sepet WHERE carino = ?1 AND sec = 1").bind(1, o.carino).run();
     if (moved != selected || db.changes() != selected)
         throw DbError("Sipariş satırları sepetle uyuşmuyor; sipariş kaydedilmedi");
+
+    if (!o.anahtar.isEmpty()) {
+        const std::string eski = u8(QDateTime::currentDateTime()
+                                        .addDays(-kOrderKeyDays)
+                                        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        db.prepare("DELETE FROM siparis_anahtarlari WHERE zaman < ?1").bind(1, eski).run();
+        db.prepare(
+              "INSERT INTO siparis_anahtarlari (verenid, anahtar, siparisno, zaman) "
+              "VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, o.verenid)
+            .bind(2, u8(o.anahtar))
+            .bind(3, siparisno)
+            .bind(4, zaman)
+            .run();
+    }
 
     pauseForTest("before-commit");
     t.commit();

@@ -24,6 +24,11 @@ inline constexpr double kMinQuantity = 0.01;
 inline constexpr double kMaxQuantity = 100000;
 inline constexpr double kMaxUnitPrice = 100000000;  // TL
 
+// The schema step of the orders' idempotency keys (siparis_anahtarlari).
+extern const char* const kOrderKeySchema;
+// How long an order's key is kept: a repeat of it within this time gets the first answer.
+inline constexpr int kOrderKeyDays = 7;
+
 struct LineAmounts {
     std::int64_t tutar = 0;
     std::int64_t indirimTutar = 0;

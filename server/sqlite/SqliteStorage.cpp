@@ -216,6 +216,10 @@ UPDATE cariler SET tlborc_kr = CAST(round(tlborc * 100) AS INTEGER),
 ALTER TABLE cariler DROP COLUMN tlborc;
 ALTER TABLE cariler DROP COLUMN tlalacak;
 )sql",
+    // 14: remembered sign-ins, kept as digests of the keys the workstations hold
+    kDeviceKeySchema,
+    // 15: the idempotency keys of recent orders
+    kOrderKeySchema,
 };
 
 QString now() {
@@ -703,6 +707,18 @@ VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql")
     void setRepresentative(const QString& kullanici, int saticino) override {
         auto db = pool_.acquire();
         writeRepresentative(*db, kullanici, saticino);
+    }
+    void storeDeviceKey(const DeviceKey& key) override {
+        auto db = pool_.acquire();
+        writeDeviceKey(*db, key);
+    }
+    std::optional<DeviceKey> deviceKey(const QString& ozet) override {
+        auto db = pool_.acquire();
+        return readDeviceKey(*db, ozet);
+    }
+    int revokeDeviceKeys(const QString& kullanici) override {
+        auto db = pool_.acquire();
+        return deleteDeviceKeys(*db, kullanici);
     }
 
     std::vector<MailRow> outbox() override {

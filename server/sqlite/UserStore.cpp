@@ -25,6 +25,18 @@ UPDATE kullanicilar SET saticino =
 WHERE musteritipi IN (1, 2);
 )sql";
 
+const char* const kDeviceKeySchema = R"sql(
+CREATE TABLE cihaz_anahtarlari (
+  ozet TEXT PRIMARY KEY,
+  sirano INTEGER NOT NULL REFERENCES kullanicilar(sirano),
+  kimlik TEXT NOT NULL,
+  nesil INTEGER NOT NULL,
+  verilis INTEGER NOT NULL,
+  bitis INTEGER NOT NULL
+);
+CREATE INDEX cihaz_anahtarlari_kullanici ON cihaz_anahtarlari(sirano, kimlik);
+)sql";
+
 int hashPlainPasswords(Database& db) {
     std::vector<std::pair<std::int64_t, QString>> plain;
     {
@@ -114,6 +126,60 @@ void writeRepresentative(Database& db, const QString& kullanici, int saticino) {
     if (db.changes() == 0)
         noSuchUser(kullanici);
     t.commit();
+}
+
+void writeDeviceKey(Database& db, const DeviceKey& key) {
+    Transaction t(db);
+    db.prepare(R"sql(
+DELETE FROM cihaz_anahtarlari
+WHERE sirano = ?1 AND (kimlik = ?2 OR bitis <= ?3 OR nesil <>
+  (SELECT kimlik_nesli FROM kullanicilar WHERE sirano = ?1)))sql")
+        .bind(1, key.sirano)
+        .bind(2, key.kimlik.toStdString())
+        .bind(3, std::int64_t(key.verilis))
+        .run();
+    db.prepare(
+          "INSERT INTO cihaz_anahtarlari (ozet, sirano, kimlik, nesil, verilis, bitis) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+        .bind(1, key.ozet.toStdString())
+        .bind(2, key.sirano)
+        .bind(3, key.kimlik.toStdString())
+        .bind(4, std::int64_t(key.nesil))
+        .bind(5, std::int64_t(key.verilis))
+        .bind(6, std::int64_t(key.bitis))
+        .run();
+    t.commit();
+}
+
+std::optional<DeviceKey> readDeviceKey(Database& db, const QString& ozet) {
+    auto st = db.prepare(
+        "SELECT ozet, sirano, kimlik, nesil, verilis, bitis FROM cihaz_anahtarlari WHERE ozet = "
+        "?1");
+    st.bind(1, ozet.toStdString());
+    if (!st.step())
+        return std::nullopt;
+    DeviceKey k;
+    k.ozet = q(st.getText(0));
+    k.sirano = int(st.getInt(1));
+    k.kimlik = q(st.getText(2));
+    k.nesil = st.getInt(3);
+    k.verilis = st.getInt(4);
+    k.bitis = st.getInt(5);
+    return k;
+}
+
+int deleteDeviceKeys(Database& db, const QString& kullanici) {
+    Transaction t(db);
+    auto st = db.prepare("SELECT sirano FROM kullanicilar WHERE adi = ?1");
+    st.bind(1, kullanici.toStdString());
+    if (!st.step())
+        noSuchUser(kullanici);
+    const std::int64_t sirano = st.getInt(0);
+    st.reset();
+    db.prepare("DELETE FROM cihaz_anahtarlari WHERE sirano = ?1").bind(1, sirano).run();
+    const int n = db.changes();
+    t.commit();
+    return n;
 }
 
 }  // namespace kv::server

@@ -15,6 +15,9 @@ namespace kv::server {
 // of kind 1 or 2 whose mail is a representative's mail become that representative.
 extern const char* const kUserRepresentativeSchema;
 
+// The schema step of the remembered sign-ins (cihaz_anahtarlari).
+extern const char* const kDeviceKeySchema;
+
 // Replaces every password that is not yet a hash by its hash; returns how many were replaced.
 int hashPlainPasswords(Database& db);
 
@@ -26,5 +29,10 @@ std::optional<Storage::LineOwner> readLineOwner(Database& db, int sirano);
 // Refused error.
 void writePassword(Database& db, const QString& kullanici, const QString& hash);
 void writeRepresentative(Database& db, const QString& kullanici, int saticino);
+
+// Remembered sign-ins (Storage::storeDeviceKey and the two after it).
+void writeDeviceKey(Database& db, const DeviceKey& key);
+std::optional<DeviceKey> readDeviceKey(Database& db, const QString& ozet);
+int deleteDeviceKeys(Database& db, const QString& kullanici);
 
 }  // namespace kv::server

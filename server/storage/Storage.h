@@ -84,6 +84,9 @@ struct OrderInput {
     int kargoFirmaId = 0;
     QString aciklama;
     int verenid = 0;  // the giving user's number, 0 for none
+    // The caller's idempotency key (empty: none): an order already placed by the same giver
+    // with the same key is not placed again, and its number is the answer.
+    QString anahtar;
 };
 
 struct OrderLineSummary {
@@ -156,6 +159,18 @@ struct MailRow {
     qint64 sonrakiDeneme = 0;  // when the next attempt is due, ms since the epoch (0: at once)
     QString gonderimZamani;    // when the relay took it
     QString anahtar;           // random, fixed with the mail: the unique part of its Message-ID
+};
+
+// A remembered sign-in: a random key the server gave a workstation for one user, kept only as
+// its SHA-256 digest. It holds while the user's credential generation is the one it was given
+// under (a new password or a closed account ends it) and until it expires.
+struct DeviceKey {
+    QString ozet;        // SHA-256 of the key, 64 lower-case hexadecimal digits
+    int sirano = 0;      // the user
+    QString kimlik;      // the workstation
+    qint64 nesil = 0;    // the user's credential generation when it was given
+    qint64 verilis = 0;  // when it was given, seconds since the epoch
+    qint64 bitis = 0;    // when it expires, seconds since the epoch
 };
 
 // The user registered for a workstation, the user's account and the account's sales
@@ -508,6 +523,13 @@ class UserStorage {
     virtual void setPassword(const QString& kullanici, const QString& hash) = 0;
     // Makes the user (kind 1 or 2) the representative with this number; 0 for none.
     virtual void setRepresentative(const QString& kullanici, int saticino) = 0;
+    // Remembered sign-ins. Storing a key replaces the user's earlier key for that workstation
+    // and drops the user's keys that no longer hold (expired at `key.verilis`, or of an older
+    // generation). A key by its digest; nullopt when there is none. Revoking drops every key
+    // of the user and returns how many; an unknown user is a Refused error.
+    virtual void storeDeviceKey(const DeviceKey& key) = 0;
+    virtual std::optional<DeviceKey> deviceKey(const QString& ozet) = 0;
+    virtual int revokeDeviceKeys(const QString& kullanici) = 0;
 };
 
 // The mail outbox and its delivery.

@@ -34,6 +34,39 @@ constexpr int kClientVersion = 1;
 
 const QString kRet = QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !");
 const QString kBaglantiYok = QStringLiteral("Bağlantı Kurulamadı !");
+// What the password field shows for a remembered sign-in (as stars, like any password).
+const QString kYerTutucu = QStringLiteral("********");
+
+// Whether a key changes the text of a line edit (navigation, modifiers and the keys the
+// window handles itself do not).
+bool tusDuzenler(const QKeyEvent& e) {
+    switch (e.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+            return false;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+            return true;
+        default:
+            return !e.text().isEmpty() || e.matches(QKeySequence::Paste) ||
+                   e.matches(QKeySequence::Cut);
+    }
+}
 
 const char* const kAdres =
     "Kaveltrim Otomotiv A.Ş.\n"
@@ -97,6 +130,8 @@ Tgirisform::Tgirisform(remote::ServerConnection* bagim_, remote::TSonucBilgisi* 
     sifre->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     adi->installEventFilter(this);
     sifre->installEventFilter(this);
+    // The remembered key is the user's: another name drops it.
+    connect(adi, &QLineEdit::textEdited, this, &Tgirisform::hatirlananiBirak);
 
     Button1 = place(new QPushButton(QStringLiteral("Giriş"), this), 46, 363, 100, 41);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -132,15 +167,34 @@ void Tgirisform::FormCreate() {
     if (!k.dosyaVar)
         return;
     benihatirla->setChecked(k.hatirla);
-    if (k.hatirla) {
-        adi->setText(k.isim);
+    if (!k.hatirla)
+        return;
+    adi->setText(k.isim);
+    if (!k.cihaz.isEmpty()) {
+        hatirlananCihaz_ = k.cihaz;
+        sifre->setText(kYerTutucu);
+    } else {
+        // A password an older version kept: signed in with once more, then exchanged for a key.
         sifre->setText(k.sifre);
     }
+}
+
+void Tgirisform::hatirlananiBirak() {
+    if (hatirlananCihaz_.isEmpty())
+        return;
+    hatirlananCihaz_.clear();
+    sifre->clear();
 }
 
 bool Tgirisform::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == adi || watched == sifre) && event->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(event);
+        if (watched == sifre && !hatirlananCihaz_.isEmpty() && tusDuzenler(*ke)) {
+            // The first key typed over the placeholder starts a new password.
+            hatirlananiBirak();
+            if (ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete)
+                return true;
+        }
         if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
             return false;
         QLineEdit* field = static_cast<QLineEdit*>(watched);
@@ -184,8 +238,12 @@ void Tgirisform::Button1Click() {
     Button1->setText(QStringLiteral("Bağlanıyor..."));
     Button1->setEnabled(false);
     bekleGoster(true);
-    // What is checked and signed in with is what was typed at the click.
-    Giris giris{adi->text(), sifre->text()};
+    // What is checked and signed in with is what was typed at the click: the remembered key
+    // only while its placeholder stands untouched.
+    if (sifre->text() != kYerTutucu)
+        hatirlananCihaz_.clear();
+    Giris giris{adi->text(), hatirlananCihaz_.isEmpty() ? sifre->text() : QString(),
+                hatirlananCihaz_, benihatirla->isChecked()};
     auto adres = std::make_shared<QString>();
     const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
@@ -276,7 +334,8 @@ void Tgirisform::oturumAc(const Giris& giris) {
     enum class Durum { Baglanamadi, Acildi, Hatali, Kapali, Reddedildi };
     struct Sonuc {
         Durum durum = Durum::Baglanamadi;
-        QString ret;  // the server's refusal
+        QString ret;    // the server's refusal
+        QString cihaz;  // the key the server gave for the next sign-in
     };
     auto sonuc = std::make_shared<Sonuc>();
     auto kayit = std::make_shared<remote::TSonucBilgisi>(*Bilgim);
@@ -290,7 +349,8 @@ void Tgirisform::oturumAc(const Giris& giris) {
             if (!common::BaglantiKur(*klon, false))
                 return;
             try {
-                klon->openSession(kimlik, giris.ad, giris.sifre);
+                sonuc->cihaz = klon->openSession(
+                    remote::SignIn{kimlik, giris.ad, giris.sifre, giris.cihaz, giris.hatirla});
                 remote::TServerMethods1Client proxy(klon.get());
                 const remote::TSonucBilgisi* cevap = proxy.BuyukGetir(kimlik);
                 if (!cevap || !cevap->Varmi())
@@ -325,13 +385,19 @@ void Tgirisform::oturumAc(const Giris& giris) {
                 case Durum::Acildi:
                     break;
                 case Durum::Hatali:
+                    if (!giris.cihaz.isEmpty()) {
+                        // The remembered key no longer holds (expired, revoked, a new
+                        // password): forgotten, and the password is asked for.
+                        system::settings::hatirlananKullaniciYaz(giris.ad, QString(),
+                                                                 giris.hatirla);
+                        hatirlananiBirak();
+                    }
                     formaDon(kRet, common::MesajTuru::Uyari);
                     return;
                 case Durum::Kapali:
-                    // The right password of an account that may not sign in: remembered as
-                    // any right password is, then refused as a wrong one.
-                    system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre,
-                                                             benihatirla->isChecked());
+                    // The right password of an account that may not sign in: the name is
+                    // remembered as after any right password, then refused as a wrong one.
+                    system::settings::hatirlananKullaniciYaz(giris.ad, QString(), giris.hatirla);
                     formaDon(kRet, common::MesajTuru::Uyari);
                     return;
                 case Durum::Reddedildi:
@@ -340,8 +406,12 @@ void Tgirisform::oturumAc(const Giris& giris) {
                     return;
             }
             *Bilgim = *kayit;
-            system::settings::hatirlananKullaniciYaz(giris.ad, giris.sifre,
-                                                     benihatirla->isChecked());
+            // Remembered: the name and the key (the new one, or the one signed in with);
+            // otherwise the name only. Never the password.
+            const QString cihaz = !giris.hatirla            ? QString()
+                                  : !sonuc->cihaz.isEmpty() ? sonuc->cihaz
+                                                            : giris.cihaz;
+            system::settings::hatirlananKullaniciYaz(giris.ad, cihaz, giris.hatirla);
             // Representatives work for a customer they choose first; without one the program
             // ends.
             const int tip = Bilgim->MusteriTipi();

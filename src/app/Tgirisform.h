@@ -45,10 +45,13 @@ class Tgirisform : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The name and password as typed when the button was pressed.
+    // The name and password as typed when the button was pressed, or the remembered key in
+    // place of the password, and whether the sign-in is to be remembered.
     struct Giris {
         QString ad;
         QString sifre;
+        QString cihaz;
+        bool hatirla = false;
     };
     // What the workstation's lookup brought back.
     struct Sorgu {
@@ -65,6 +68,12 @@ class Tgirisform : public QDialog {
     // Shows the message and gives the form back for another attempt.
     void formaDon(const QString& mesaj, common::MesajTuru tur);
     void bekleGoster(bool goster);
+    // The password field holds a placeholder for the remembered key; any typing there, or a
+    // change of the name, drops it.
+    void hatirlananiBirak();
+
+    // The key of the remembered sign-in while its placeholder stands in the password field.
+    QString hatirlananCihaz_;
 };
 
 }  // namespace kv::app

@@ -73,7 +73,8 @@ struct ServerConnection::Session {
     QString workstation;
     QString user;
     QString password;
-    bool remembered = false;  // the three above hold the last accepted sign-in
+    QString device;
+    bool remembered = false;  // the four above hold the last accepted sign-in
     int opened = 0;
     // Held while a session is being opened, so that clones that lose their token together
     // open one new session between them.
@@ -189,7 +190,8 @@ void ServerConnection::close() {
 
 ServerConnection::Reply ServerConnection::exchange(const std::string& target,
                                                    const std::string& jsonBody,
-                                                   const std::string& token, bool resendable) {
+                                                   const std::string& token, bool resendable,
+                                                   const std::string& key) {
     if (!socket_)
         throw RemoteError(QStringLiteral("Bağlantı açık değil."));
     if (socket_->exchanges > 0 && socket_->closedByPeer()) {
@@ -199,28 +201,33 @@ ServerConnection::Reply ServerConnection::exchange(const std::string& target,
     }
     bool sendAgain = false;
     try {
-        return exchangeOnce(target, jsonBody, token, resendable, sendAgain);
+        return exchangeOnce(target, jsonBody, token, resendable, key, sendAgain);
     } catch (const RemoteError&) {
         if (!sendAgain)
             throw;
     }
     open();
     bool never = false;
-    return exchangeOnce(target, jsonBody, token, false, never);
+    return exchangeOnce(target, jsonBody, token, false, key, never);
 }
 
 ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target,
                                                        const std::string& jsonBody,
                                                        const std::string& token, bool resendable,
-                                                       bool& sendAgain) {
+                                                       const std::string& key, bool& sendAgain) {
     Socket& s = *socket_;
     const bool kept = s.exchanges > 0;
+    // A write with an idempotency key may go again whenever its answer was lost: the server
+    // answers a repeat of the key with what the first request did.
+    const bool keyed = !key.empty();
 
     http::request<http::string_body> req{http::verb::post, target, 11};
     req.set(http::field::host, params_.hostName.toStdString() + ":" + params_.port.toStdString());
     req.set(http::field::content_type, "application/json; charset=utf-8");
     if (!token.empty())
         req.set(http::field::authorization, "Bearer " + token);
+    if (keyed)
+        req.set("Idempotency-Key", key);
     req.keep_alive(true);
     req.body() = jsonBody;
     req.prepare_payload();
@@ -239,7 +246,8 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
         s.run([&](auto handler) { http::async_write(s.stream, req, handler); }, &written);
     if (ec) {
         // A kept socket broken before any of the request went: the call is sent again.
-        sendAgain = kept && ec != beast::error::timeout && (written == 0 || resendable);
+        sendAgain =
+            ec != beast::error::timeout && ((kept && (written == 0 || resendable)) || keyed);
         throw fail(ec);
     }
 
@@ -247,8 +255,9 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
     parser.body_limit(1024ull * 1024 * 1024);
     ec = s.run([&](auto handler) { http::async_read(s.stream, s.buffer, parser, handler); });
     if (ec) {
-        // The request went out: only a call that reads may go again.
-        sendAgain = kept && resendable && ec != beast::error::timeout && !parser.got_some();
+        // The request went out: only a call that reads, or a keyed write, may go again.
+        sendAgain =
+            ec != beast::error::timeout && ((kept && resendable && !parser.got_some()) || keyed);
         throw fail(ec);
     }
     s.stream.expires_never();
@@ -265,35 +274,50 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
 
 namespace {
 
-std::string sessionBody(const QString& workstation, const QString& user, const QString& password) {
+std::string sessionBody(const SignIn& in) {
     rapidjson::StringBuffer sb;
     rapidjson::Writer<rapidjson::StringBuffer> w(sb);
     w.StartObject();
+    const bool byKey = !in.device.isEmpty();
     for (const auto& [key, value] :
-         {std::pair{"workstation", &workstation}, {"user", &user}, {"password", &password}}) {
+         {std::pair{"workstation", &in.workstation},
+          {"user", &in.user},
+          byKey ? std::pair{"device", &in.device} : std::pair{"password", &in.password}}) {
         const QByteArray utf8 = value->toUtf8();
         w.Key(key);
         w.String(utf8.constData(), rapidjson::SizeType(utf8.size()));
+    }
+    if (in.remember && !byKey) {
+        w.Key("remember");
+        w.Bool(true);
     }
     w.EndObject();
     return std::string(sb.GetString(), sb.GetSize());
 }
 
-// The token of an accepted sign-in; it travels in a header, so only visible ASCII will do.
-std::string tokenOf(const std::string& body) {
+// A member of an accepted sign-in's answer; it travels in a header or a file, so only visible
+// ASCII will do. Empty when the answer has none.
+std::string visibleMember(const std::string& body, const char* name) {
     rapidjson::Document d;
     d.Parse(body.data(), body.size());
     if (!d.HasParseError() && d.IsObject()) {
-        const auto t = d.FindMember("token");
+        const auto t = d.FindMember(name);
         if (t != d.MemberEnd() && t->value.IsString()) {
-            std::string token(t->value.GetString(), t->value.GetStringLength());
+            std::string value(t->value.GetString(), t->value.GetStringLength());
             const bool visible =
-                std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
-            if (!token.empty() && token.size() <= 4096 && visible)
-                return token;
+                std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7f; });
+            if (value.size() <= 4096 && visible)
+                return value;
         }
     }
-    throw RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: oturum anahtarı yok"));
+    return {};
+}
+
+std::string tokenOf(const std::string& body) {
+    std::string token = visibleMember(body, "token");
+    if (token.empty())
+        throw RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: oturum anahtarı yok"));
+    return token;
 }
 
 }  // namespace
@@ -302,30 +326,31 @@ std::string ServerConnection::sessionTarget() const {
     return "/" + params_.datasnapContext.toStdString() + "session";
 }
 
-ServerConnection::Reply ServerConnection::requestSession(const QString& workstation,
-                                                         const QString& user,
-                                                         const QString& password) {
+ServerConnection::Reply ServerConnection::requestSession(const SignIn& signIn) {
     open();
-    Reply reply = exchange(sessionTarget(), sessionBody(workstation, user, password), {});
+    Reply reply = exchange(sessionTarget(), sessionBody(signIn), {});
     if (reply.status == 200) {
         std::string token = tokenOf(reply.body);
+        const QString device = QString::fromStdString(visibleMember(reply.body, "device"));
         std::lock_guard lock(session_->mutex);
         session_->token = std::move(token);
-        session_->workstation = workstation;
-        session_->user = user;
-        session_->password = password;
+        session_->workstation = signIn.workstation;
+        session_->user = signIn.user;
+        session_->password = signIn.device.isEmpty() ? signIn.password : QString();
+        session_->device = signIn.device.isEmpty() ? device : signIn.device;
         session_->remembered = true;
         ++session_->opened;
     }
     return reply;
 }
 
-void ServerConnection::openSession(const QString& workstation, const QString& user,
-                                   const QString& password) {
+QString ServerConnection::openSession(const SignIn& signIn) {
     std::lock_guard opening(session_->opening);
-    const Reply reply = requestSession(workstation, user, password);
+    const Reply reply = requestSession(signIn);
     if (reply.status == 200)
-        return;
+        return signIn.remember && signIn.device.isEmpty()
+                   ? QString::fromStdString(visibleMember(reply.body, "device"))
+                   : QString();
     const QString message = answerMessage(reply.status, reply.body);
     if (reply.status == 401 || reply.status == 403 || reply.status == 429)
         throw SessionRefused(message, reply.status);
@@ -344,18 +369,21 @@ int ServerConnection::sessionsOpened() const {
 
 bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) {
     std::lock_guard opening(session_->opening);
-    QString workstation, user, password;
+    SignIn again;
     {
         std::lock_guard lock(session_->mutex);
         if (!session_->token.empty() && session_->token != rejected)
             return true;  // a clone has opened a new session meanwhile
         if (!session_->remembered)
             return false;
-        workstation = session_->workstation;
-        user = session_->user;
-        password = session_->password;
+        // The password typed in this run when there is one, otherwise the remembered key.
+        again.workstation = session_->workstation;
+        again.user = session_->user;
+        again.password = session_->password;
+        if (again.password.isEmpty())
+            again.device = session_->device;
     }
-    Reply reply = requestSession(workstation, user, password);
+    Reply reply = requestSession(again);
     if (reply.status == 200)
         return true;
     if (reply.status == 401 || reply.status == 403) {
@@ -364,6 +392,7 @@ bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) 
         std::lock_guard lock(session_->mutex);
         session_->token.clear();
         session_->password.clear();
+        session_->device.clear();
         session_->remembered = false;
     }
     answer = std::move(reply);
@@ -371,15 +400,16 @@ bool ServerConnection::renewSession(const std::string& rejected, Reply& answer) 
 }
 
 ServerConnection::Reply ServerConnection::post(const std::string& method,
-                                               const std::string& jsonBody) {
+                                               const std::string& jsonBody,
+                                               const std::string& idempotencyKey) {
     const std::string target =
         "/" + params_.datasnapContext.toStdString() + "call/TServerMethods1." + method;
     const bool reads = !methodWrites(method);
     const std::string sent = session_->currentToken();
-    Reply reply = exchange(target, jsonBody, sent, reads);
+    Reply reply = exchange(target, jsonBody, sent, reads, idempotencyKey);
     if (reply.status == 401 && renewSession(sent, reply)) {
         open();  // the server may have closed the connection after an answer
-        reply = exchange(target, jsonBody, session_->currentToken(), reads);
+        reply = exchange(target, jsonBody, session_->currentToken(), reads, idempotencyKey);
     }
     return reply;
 }

@@ -31,6 +31,16 @@ struct ConnectionParams {
 
 class ServerConnection;
 
+// What a sign-in shows the server: the workstation, the user's name and either the password
+// typed or the key of a remembered sign-in that the server gave this workstation earlier.
+struct SignIn {
+    QString workstation;
+    QString user;
+    QString password;
+    QString device;         // signs in with this key in place of the password when not empty
+    bool remember = false;  // asks the server for a key to sign in with next time
+};
+
 // A main connection as a worker thread finds it: the connection's identity, its parameters and
 // its session as they stood when a call was started. Copyable; holds no socket.
 class ConnectionRef {
@@ -73,14 +83,18 @@ class ServerConnection {
     void close();
     bool isOpen() const;
 
-    // Signs in: POSTs the workstation, name and password to <context>session (opening the
-    // connection first when it is closed) and keeps the token and the credentials for this
-    // connection and its clones. Throws SessionRefused with the server's message when the
-    // server refuses (401 a wrong workstation, name or password; 403 the right password of a
-    // user who may not sign in; 429 too many attempts), RemoteError for any other answer or
-    // a transport failure; a
+    // Signs in: POSTs the workstation, name and password (or remembered key) to
+    // <context>session (opening the connection first when it is closed) and keeps the token
+    // and the credentials for this connection and its clones. Returns the key the server gave
+    // for a remembered sign-in when `remember` asked for one (empty otherwise). Throws
+    // SessionRefused with the server's message when the server refuses (401 a wrong
+    // workstation, name, password or key; 403 the right password of a user who may not sign
+    // in; 429 too many attempts), RemoteError for any other answer or a transport failure; a
     // refused sign-in leaves the session as it was.
-    void openSession(const QString& workstation, const QString& user, const QString& password);
+    QString openSession(const SignIn& signIn);
+    void openSession(const QString& workstation, const QString& user, const QString& password) {
+        openSession(SignIn{workstation, user, password, {}, false});
+    }
     // Whether a token is held (the server may have forgotten it meanwhile).
     bool hasSession() const;
     // Sessions opened through this connection's session, by sign-in or renewal, counted with
@@ -98,12 +112,16 @@ class ServerConnection {
     // before anything is written. When the connection breaks during a call on a kept socket,
     // the call is sent once more on a new one if none of the request had been written, or if
     // the method only reads (remote::methodWrites): a write that may have reached the server
-    // is never sent twice.
+    // is never sent twice, unless it carries an idempotency key (non-empty `idempotencyKey`,
+    // the request's Idempotency-Key header): such a write is sent once more on a new
+    // connection whenever its answer is lost (but not when it timed out), since the server
+    // answers a repeat of the key with what the first request did.
     struct Reply {
         int status = 0;
         std::string body;
     };
-    Reply post(const std::string& method, const std::string& jsonBody);
+    Reply post(const std::string& method, const std::string& jsonBody,
+               const std::string& idempotencyKey = {});
 
     // Number of sockets this object has connected; lets tests see that calls share one.
     int connectCount() const { return connectCount_; }
@@ -115,11 +133,12 @@ class ServerConnection {
     // `resendable`: the exchange may be sent again on a new connection after the request
     // went out (the call only reads).
     Reply exchange(const std::string& target, const std::string& jsonBody, const std::string& token,
-                   bool resendable = false);
+                   bool resendable = false, const std::string& key = {});
     Reply exchangeOnce(const std::string& target, const std::string& jsonBody,
-                       const std::string& token, bool resendable, bool& sendAgain);
+                       const std::string& token, bool resendable, const std::string& key,
+                       bool& sendAgain);
     std::string sessionTarget() const;
-    Reply requestSession(const QString& workstation, const QString& user, const QString& password);
+    Reply requestSession(const SignIn& signIn);
     // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
     // clone or by a new session opened here with the remembered credentials. When not,
     // `answer` is what the caller gets (the server's refusal of the new session, if any).

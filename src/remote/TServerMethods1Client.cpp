@@ -257,8 +257,9 @@ Ret TServerMethods1Client::call(Args&&... args) {
     cmd.streamNull_ = true;
     cmd.jsonArray_ = QJsonArray();
 
+    const std::string key = std::exchange(idempotencyKey_, std::string());
     ServerConnection::Reply reply =
-        connection_->post(std::string(spec.name), std::string(sb.GetString(), sb.GetSize()));
+        connection_->post(std::string(spec.name), std::string(sb.GetString(), sb.GetSize()), key);
     if (reply.status != 200)
         throw RemoteError(answerMessage(reply.status, reply.body), reply.status);
 

@@ -72,6 +72,9 @@ class TServerMethods1Client {
     // The cached command of a method, or nullptr while the method has not been called.
     const ServerMethodCommand* command(std::string_view method) const;
     int preparedCommandCount() const;
+    // The idempotency key the next call carries (and only the next): a write the server does
+    // once however often the key comes (ServerConnection::post).
+    void setIdempotencyKey(std::string key) { idempotencyKey_ = std::move(key); }
 
     void DSServerModuleCreate(std::unique_ptr<TransferObject> Sender);
     QString EchoString(const QString& Value);
@@ -200,6 +203,7 @@ class TServerMethods1Client {
 
     ServerConnection* connection_;
     bool instanceOwner_;
+    std::string idempotencyKey_;
     std::array<std::unique_ptr<ServerMethodCommand>, kMethodCatalogue.size()> commands_;
 };
 

@@ -1,5 +1,7 @@
 #include "service/SepetServisi.h"
 
+#include <QUuid>
+
 #include <cmath>
 
 #include "remote/TServerMethods1Client.h"
@@ -117,10 +119,14 @@ void SepetServisi::hepsiniSil(QObject* pencere,
 void SepetServisi::siparisKaydet(QObject* pencere, const Siparis& s,
                                  std::function<void(Sonuc<SepetCevabi>)> devam) const {
     auto kayit = std::shared_ptr<remote::TSonucBilgisi>(giris_.kopya());
+    // Each sending has a key of its own: should its answer be lost on the way, the call goes
+    // once more with the same key and the server stores the order once.
+    const std::string anahtar = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     cagri_.calistir<SepetCevabi>(
         pencere,
-        [kayit, s](remote::ServerConnection& c) {
+        [kayit, s, anahtar](remote::ServerConnection& c) {
             remote::TServerMethods1Client proxy(&c);
+            proxy.setIdempotencyKey(anahtar);
             const bool kaydedildi = proxy.SiparisKaydet(
                 std::make_unique<remote::TSonucBilgisi>(*kayit), kayit->CARINO(), s.teslim,
                 s.kargoTuru, s.aciklama, kayit->Sirano(), s.kargoFirma);

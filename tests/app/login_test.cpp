@@ -69,6 +69,11 @@ class Login : public test::ServerTest {
             60000));
         QTest::qWait(50);
     }
+    // The settings file as the disk has it.
+    QString settingsText() const {
+        QFile f(system::settings::ayarDosyasiYolu());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     QString lastBox() const {
         return watcher.seen().isEmpty() ? QString() : watcher.seen().last().text;
     }
@@ -99,6 +104,8 @@ TEST_F(Login, MatchingNameAndPasswordSignIn) {
     const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_TRUE(k.dosyaVar);
     EXPECT_EQ(k.isim, QStringLiteral("DEMO"));
+    EXPECT_EQ(k.cihaz.size(), 64) << "the box is ticked: a key in place of the password";
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("1234")));
 }
 
 // A representative chooses the customer to work for before the main window opens; "Vazgeç"
@@ -187,14 +194,92 @@ TEST_F(Login, WrongPasswordIsRefusedAndASecondAttemptLooksTheAddressUpAgain) {
     EXPECT_TRUE(form->Button1->isEnabled());
 }
 
-TEST_F(Login, InactiveAccountIsRefusedButItsNameAndPasswordAreRemembered) {
+TEST_F(Login, InactiveAccountIsRefusedButItsNameIsRemembered) {
     signIn(test::kInactiveWorkstation, QStringLiteral("PASIF"), QStringLiteral("5555"));
     EXPECT_EQ(lastBox(), kRefusal);
     EXPECT_NE(form->result(), QDialog::Accepted);
     const auto k = system::settings::hatirlananKullaniciOku();
     EXPECT_EQ(k.isim, QStringLiteral("PASIF"));
-    EXPECT_EQ(k.sifre, QStringLiteral("5555"));
+    EXPECT_TRUE(k.cihaz.isEmpty());
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("5555")));
     EXPECT_FALSE(bagc.hasSession());
+}
+
+// With the box ticked the next start signs in with the key the server gave, behind a
+// placeholder; once the key is revoked the password is asked for again, and the key goes from
+// the file. Unticked, only the name is kept.
+TEST_F(Login, ARememberedSignInNeedsNoPasswordUntilItsKeyIsRevoked) {
+    signIn(test::kDealerWorkstation, QStringLiteral("DEMO"), QStringLiteral("1234"));
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    const QString key = system::settings::hatirlananKullaniciOku().cihaz;
+    ASSERT_EQ(key.size(), 64);
+
+    const auto nextStart = [&] {
+        form = std::make_unique<app::Tgirisform>(&bagc, &sbilgi);
+        form->show();
+    };
+    const auto pressEnter = [&] {
+        const int before = int(watcher.seen().size());
+        QTest::keyClick(form->sifre, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form->result() == QDialog::Accepted || watcher.seen().size() > before; },
+            60000));
+    };
+    nextStart();
+    EXPECT_EQ(form->adi->text(), QStringLiteral("DEMO"));
+    EXPECT_FALSE(form->sifre->text().isEmpty());
+    EXPECT_NE(form->sifre->text(), key);
+    pressEnter();
+    EXPECT_EQ(form->result(), QDialog::Accepted) << lastBox().toStdString();
+    EXPECT_EQ(sbilgi.CARINO(), 1001);
+    EXPECT_EQ(system::settings::hatirlananKullaniciOku().cihaz, key) << "the same key is kept";
+
+    // Any typing over the placeholder starts a new password.
+    nextStart();
+    QTest::keyClicks(form->sifre, QStringLiteral("12"));
+    EXPECT_EQ(form->sifre->text(), QStringLiteral("12"));
+
+    int code = -1;
+    server.admin(
+        {QStringLiteral("revoke-devices"), QStringLiteral("--user"), QStringLiteral("DEMO")},
+        &code);
+    ASSERT_EQ(code, 0);
+    nextStart();
+    pressEnter();
+    EXPECT_EQ(lastBox(), kRefusal);
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_TRUE(form->sifre->text().isEmpty());
+    EXPECT_TRUE(system::settings::hatirlananKullaniciOku().cihaz.isEmpty());
+
+    // Unticked: the name alone.
+    form->benihatirla->setChecked(false);
+    attempt(QStringLiteral("DEMO"), QStringLiteral("1234"));
+    ASSERT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(settingsText(), QStringLiteral("[kullanici]\nisim=DEMO\nhatırla=0\n"));
+}
+
+// A password an older version left in the file signs in once more and is exchanged for a key.
+TEST_F(Login, APasswordLeftByAnOlderVersionIsExchangedForAKey) {
+    const QString path = system::settings::ayarDosyasiYolu();
+    QDir().mkpath(QFileInfo(path).path());
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[kullanici]\nisim=DEMO\nsifre=1234\nhatırla=1\n");
+    }
+    env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+    form = std::make_unique<app::Tgirisform>(&bagc, &sbilgi);
+    form->show();
+    EXPECT_EQ(form->sifre->text(), QStringLiteral("1234"));
+    const int before = int(watcher.seen().size());
+    QTest::keyClick(form->sifre, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form->result() == QDialog::Accepted || watcher.seen().size() > before; },
+        60000));
+    ASSERT_EQ(form->result(), QDialog::Accepted) << lastBox().toStdString();
+    const QString text = settingsText();
+    EXPECT_FALSE(text.contains(QStringLiteral("sifre"))) << text.toStdString();
+    EXPECT_EQ(system::settings::hatirlananKullaniciOku().cihaz.size(), 64);
 }
 
 // Once this address has failed too often the server refuses its wrong attempts and its
@@ -318,14 +403,18 @@ TEST(Tdosyaindir, NoticeAndProgressLine) {
 }
 
 TEST_F(Login, RememberedUserFillsTheFormOnlyWhenTicked) {
-    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), true);
+    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("a1b2"), true);
     app::Tgirisform a(&bagc, &sbilgi);
     EXPECT_EQ(a.adi->text(), QStringLiteral("DEMO"));
-    EXPECT_EQ(a.sifre->text(), QStringLiteral("1234"));
+    EXPECT_FALSE(a.sifre->text().isEmpty()) << "a placeholder for the key";
+    EXPECT_NE(a.sifre->text(), QStringLiteral("a1b2"));
     EXPECT_TRUE(a.benihatirla->isChecked());
     EXPECT_EQ(a.sifre->echoMode(), QLineEdit::Password);
+    // Another name drops the key and its placeholder.
+    QTest::keyClick(a.adi, Qt::Key_X);
+    EXPECT_TRUE(a.sifre->text().isEmpty());
 
-    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("1234"), false);
+    system::settings::hatirlananKullaniciYaz(QStringLiteral("DEMO"), QStringLiteral("a1b2"), false);
     app::Tgirisform b(&bagc, &sbilgi);
     EXPECT_TRUE(b.adi->text().isEmpty());
     EXPECT_TRUE(b.sifre->text().isEmpty());

@@ -144,24 +144,39 @@ TEST(SessionRenewal, ALostTokenIsReplacedOnceAndTheCallGoesThrough) {
              conn.close();    // its socket went with the old process
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::TestServer server;
-        server.start(c.serverArgs);
-        ServerConnection conn;
-        conn.setHostName(server.host());
-        conn.setPort(QString::number(server.port()));
-        test::signIn(conn, test::kDealerWorkstation);
-        const int rows = deliveryModes(conn);
-        ASSERT_GT(rows, 0);
+    // Signed in with the password, the session is renewed with it; signed in with a
+    // remembered key (no password typed in this run), with the key.
+    for (const Case& c : cases)
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(byKey ? "by key" : "by password");
+            test::TestServer server;
+            server.start(c.serverArgs);
+            ServerConnection conn;
+            conn.setHostName(server.host());
+            conn.setPort(QString::number(server.port()));
+            const QString ws = QString::fromLatin1(test::kDealerWorkstation);
+            if (byKey) {
+                ServerConnection first(conn.params());
+                const QString key = first.openSession(
+                    SignIn{ws, QStringLiteral("DEMO"), QStringLiteral("1234"), {}, true});
+                ASSERT_EQ(key.size(), 64);
+                EXPECT_TRUE(
+                    conn.openSession(SignIn{ws, QStringLiteral("DEMO"), {}, key, true}).isEmpty())
+                    << "a sign-in by key gets no new key";
+            } else {
+                test::signIn(conn, test::kDealerWorkstation);
+            }
+            const int rows = deliveryModes(conn);
+            ASSERT_GT(rows, 0);
 
-        c.loseToken(server, conn);
-        EXPECT_EQ(deliveryModes(conn), rows);
-        EXPECT_EQ(conn.sessionsOpened(), 2) << "one new session";
-        const auto clone = conn.clone();
-        EXPECT_EQ(deliveryModes(*clone), rows);
-        EXPECT_EQ(conn.sessionsOpened(), 2) << "the new token is shared";
-    }
+            c.loseToken(server, conn);
+            EXPECT_EQ(deliveryModes(conn), rows);
+            EXPECT_EQ(conn.sessionsOpened(), 2) << "one new session";
+            const auto clone = conn.clone();
+            EXPECT_EQ(deliveryModes(*clone), rows);
+            EXPECT_EQ(conn.sessionsOpened(), 2) << "the new token is shared";
+        }
 }
 
 TEST_F(Session, ClonesThatLoseTheTokenTogetherOpenOneNewSession) {

@@ -70,4 +70,15 @@ void HoldingRelay::release(int count) {
     }
 }
 
+void HoldingRelay::cut(int count) {
+    std::sort(held_.begin(), held_.end(),
+              [](const Held& a, const Held& b) { return a.call < b.call; });
+    while (!held_.isEmpty() && count != 0) {
+        const Held h = held_.takeFirst();
+        if (h.client)
+            h.client->abort();
+        --count;
+    }
+}
+
 }  // namespace kv::test

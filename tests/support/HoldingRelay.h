@@ -24,6 +24,10 @@ class HoldingRelay : public QTcpServer {
     // requests came in, whatever order the answers came back in); `count` < 0 for all of
     // them, after which later answers pass at once.
     void release(int count = -1);
+    // Drops the earliest held answers (`count` < 0: all held so far) and cuts their
+    // connections, as a line that breaks after the server has answered; later answers are
+    // held as before.
+    void cut(int count = -1);
     // Answers held back so far and not yet released.
     int heldCount() const { return int(held_.size()); }
     // Calls of the named methods that have reached the relay.

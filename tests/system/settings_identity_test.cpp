@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,21 +31,44 @@ TEST(AyarDosyasi, FirstStartWithoutAFileKeepsTheDesignState) {
     EXPECT_EQ(settings::ayarDosyasiYolu(), env.dataDir() + QStringLiteral("/ayar.ini"));
 }
 
-TEST(AyarDosyasi, WritesNameAndPasswordEvenWhenNotRemembered) {
+// The password is never written: a file an older version left with one (and readable by
+// everyone) gives it to the login once, and the next write removes it and closes the file to
+// its owner. The remembered key is written only when given.
+TEST(AyarDosyasi, NeverWritesAPasswordAndOnlyItsOwnerMayReadTheFile) {
     kv::test::TestEnvironment env;
-    ASSERT_TRUE(settings::hatirlananKullaniciYaz(QStringLiteral("ÇAĞRI"), QStringLiteral("ŞİFRE=1"),
-                                                 false));
-    const settings::HatirlananKullanici k = settings::hatirlananKullaniciOku();
-    EXPECT_TRUE(k.dosyaVar);
-    EXPECT_FALSE(k.hatirla);
-    EXPECT_EQ(k.isim, QStringLiteral("ÇAĞRI"));
-    EXPECT_EQ(k.sifre, QStringLiteral("ŞİFRE=1"));
+    const QString path = settings::ayarDosyasiYolu();
+    write(path, "[kullanici]\nisim=DEMO\nsifre=1234\nhatırla=1\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(settings::hatirlananKullaniciOku().sifre, QStringLiteral("1234"));
 
-    QFile f(settings::ayarDosyasiYolu());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("[kullanici]")));
-    EXPECT_TRUE(text.contains(QStringLiteral("hatırla=0"))) << text.toStdString();
+    const auto text = [&] {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    };
+    struct Case {
+        const char* cihaz;
+        bool hatirla;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", false, "[kullanici]\nisim=ÇAĞRI\nhatırla=0\n"},
+        {"a1b2", true, "[kullanici]\nisim=ÇAĞRI\nhatırla=1\ncihaz=a1b2\n"},
+        {"", true, "[kullanici]\nisim=ÇAĞRI\nhatırla=1\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(settings::hatirlananKullaniciYaz(QStringLiteral("ÇAĞRI"),
+                                                     QString::fromUtf8(c.cihaz), c.hatirla));
+        EXPECT_EQ(text(), QString::fromUtf8(c.expected));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const settings::HatirlananKullanici k = settings::hatirlananKullaniciOku();
+        EXPECT_EQ(k.cihaz, QString::fromUtf8(c.cihaz));
+        EXPECT_EQ(k.hatirla, c.hatirla);
+        EXPECT_TRUE(k.sifre.isEmpty());
+    }
 }
 
 TEST(AyarDosyasi, MissingOrUnreadableKeysTakeTheirDefaults) {
@@ -72,7 +96,7 @@ TEST(AyarDosyasi, ValuesReadBackUnchangedAndOtherLinesStay) {
         ASSERT_TRUE(settings::hatirlananKullaniciYaz(v, v, true));
         const settings::HatirlananKullanici k = settings::hatirlananKullaniciOku();
         EXPECT_EQ(k.isim, v);
-        EXPECT_EQ(k.sifre, v);
+        EXPECT_EQ(k.cihaz, v);
         EXPECT_TRUE(k.hatirla);
     }
     QFile f(settings::ayarDosyasiYolu());

@@ -13,6 +13,7 @@ namespace {
 const QString kBolum = QStringLiteral("kullanici");
 const QString kIsim = QStringLiteral("isim");
 const QString kSifre = QStringLiteral("sifre");
+const QString kCihaz = QStringLiteral("cihaz");
 const QString kHatirla = QStringLiteral("hatırla");
 
 }  // namespace
@@ -39,11 +40,12 @@ HatirlananKullanici hatirlananKullaniciOku() {
             k.hatirla = n != 0;
     }
     k.isim = ini.oku(kBolum, kIsim).value_or(QString());
+    k.cihaz = ini.oku(kBolum, kCihaz).value_or(QString());
     k.sifre = ini.oku(kBolum, kSifre).value_or(QString());
     return k;
 }
 
-bool hatirlananKullaniciYaz(const QString& isim, const QString& sifre, bool hatirla) {
+bool hatirlananKullaniciYaz(const QString& isim, const QString& cihaz, bool hatirla) {
     const QString yol = ayarDosyasiYolu();
     // Other sections and keys someone put into the file stay as they are.
     IniDosyasi ini;
@@ -53,11 +55,18 @@ bool hatirlananKullaniciYaz(const QString& isim, const QString& sifre, bool hati
             ini = IniDosyasi(eski.readAll());
     }
     ini.yaz(kBolum, kIsim, isim);
-    ini.yaz(kBolum, kSifre, sifre);
+    ini.sil(kBolum, kSifre);
+    if (cihaz.isEmpty())
+        ini.sil(kBolum, kCihaz);
+    else
+        ini.yaz(kBolum, kCihaz, cihaz);
     ini.yaz(kBolum, kHatirla, hatirla ? QStringLiteral("1") : QStringLiteral("0"));
 
     QSaveFile f(yol);
     if (!f.open(QIODevice::WriteOnly))
+        return false;
+    // The key signs in as the user: nobody else on the computer may read it.
+    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     const QByteArray data = ini.metin();
     if (f.write(data) != data.size()) {

@@ -105,6 +105,16 @@ void IniDosyasi::yaz(const QString& bolum, const QString& anahtar, const QString
     satirlar_.insert(at, satir);
 }
 
+void IniDosyasi::sil(const QString& bolum, const QString& anahtar) {
+    const Aralik a = bolumBul(bolum);
+    if (a.baslik < 0)
+        return;
+    for (qsizetype i = a.son - 1; i > a.baslik; --i) {
+        if (anahtarSatiri(satirlar_[i], anahtar, nullptr))
+            satirlar_.removeAt(i);
+    }
+}
+
 QByteArray IniDosyasi::metin() const {
     QByteArray out;
     for (const QString& s : satirlar_) {

@@ -24,6 +24,9 @@ class IniDosyasi {
     // back unchanged; line breaks cannot be kept in one line and are dropped.
     void yaz(const QString& bolum, const QString& anahtar, const QString& deger);
 
+    // Removes every line of the key in the section (an absent key is no change).
+    void sil(const QString& bolum, const QString& anahtar);
+
     QByteArray metin() const;
 
   private:
