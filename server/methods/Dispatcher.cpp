@@ -183,8 +183,8 @@ CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
     // parse copies them out of the body: parsed in place, the check of a character cut off by
     // the body's end would read past the end.
     const rapidjson::ParseResult parsed =
-        remote::parseFullPrecision<rapidjson::kParseValidateEncodingFlag |
-                                   rapidjson::kParseIterativeFlag>(d, body);
+        remote::parseExact<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+            d, body);
     if (parsed) {
         if (auto refusal = repeatedMemberRefusal(d, spec.name))
             return {nullptr, std::move(*refusal)};

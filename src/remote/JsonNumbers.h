@@ -1,8 +1,11 @@
-// Numbers read in full precision, zero included. RapidJSON 1.1 reads a number whose digits are
-// all zero and whose exponent lies beyond its fast path ("0e-300", "-0E55", "0." followed by
-// 24 zeros) as a wrong value, of any size and sign, when it reads in full precision. The
-// number's text is still in the input when the parser hands the value on: the handler below
-// looks at it and hands on such a number as the zero it is.
+// Numbers of JSON text read exactly: every double the nearest to its decimal text. RapidJSON
+// 1.1's own full-precision reading goes wrong at the edges of the double range: a number of
+// zero digits with a large exponent ("0e-300") comes out as a value of any size and sign, a
+// number just below the smallest double ("8.88888888888888836e-325") as NaN, and a long
+// number with an exponent below about -340 ("1.22222222222222222222222225e-350") reads far
+// outside a table and ends the program. So the parser hands the numbers on as their text
+// (kParseNumbersAsStringsFlag), and the handler below reads them: whole numbers as 64-bit
+// integers where they fit, the rest with std::from_chars.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -11,41 +14,33 @@
 #include <rapidjson/reader.h>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace kv::remote {
 
-namespace detail {
+// A number's text read: a whole number that fits 64 bits (signed, or unsigned above the
+// signed range), else the nearest double; TooBig beyond the largest double.
+struct JsonNumber {
+    enum class Kind { Int64, Uint64, Double, TooBig };
+    Kind kind = Kind::Int64;
+    std::int64_t i = 0;
+    std::uint64_t u = 0;
+    double d = 0;
+};
 
-inline bool numberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
+// `text` is a number as the JSON grammar writes it (the parser has checked it).
+JsonNumber readJsonNumber(std::string_view text);
 
-}  // namespace detail
-
-// The zero that the number ending just before text[end] is, when its digits before the
-// exponent are all zero: 0.0, or -0.0 for a number written with a minus; otherwise `value`.
-inline double exactZero(const char* text, std::size_t end, double value) {
-    std::size_t begin = end;
-    while (begin > 0 && detail::numberChar(text[begin - 1]))
-        --begin;
-    for (std::size_t i = begin; i < end; ++i) {
-        const char c = text[i];
-        if (c == 'e' || c == 'E')
-            break;
-        if (c >= '1' && c <= '9')
-            return value;
-    }
-    return begin < end && text[begin] == '-' ? -0.0 : 0.0;
-}
-
-// Hands every parse event on to `next`, a number of zero digits as its zero (exactZero).
-// `stream` is the stream being parsed, whose Tell() is the offset in `text`.
+// Hands every parse event on to `next`, and each number, which the parser hands on as its
+// text, as Int64, Uint64 or Double (readJsonNumber). A number too big for a double stops the
+// parse; tooBig() then tells where, by the offset of `stream`, the stream being parsed.
 template <class Stream, class Next>
-class ExactZeros {
+class ExactNumbers {
   public:
-    ExactZeros(const char* text, const Stream& stream, Next& next)
-        : text_(text), stream_(stream), next_(next) {}
+    ExactNumbers(Stream& stream, Next& next) : stream_(stream), next_(next) {}
+
+    std::optional<std::size_t> tooBig() const { return tooBig_; }
 
     bool Null() { return next_.Null(); }
     bool Bool(bool b) { return next_.Bool(b); }
@@ -53,9 +48,21 @@ class ExactZeros {
     bool Uint(unsigned u) { return next_.Uint(u); }
     bool Int64(std::int64_t i) { return next_.Int64(i); }
     bool Uint64(std::uint64_t u) { return next_.Uint64(u); }
-    bool Double(double d) { return next_.Double(exactZero(text_, stream_.Tell(), d)); }
-    bool RawNumber(const char* s, rapidjson::SizeType n, bool copy) {
-        return next_.RawNumber(s, n, copy);
+    bool Double(double d) { return next_.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+        const JsonNumber v = readJsonNumber(std::string_view(s, n));
+        switch (v.kind) {
+            case JsonNumber::Kind::Int64:
+                return next_.Int64(v.i);
+            case JsonNumber::Kind::Uint64:
+                return next_.Uint64(v.u);
+            case JsonNumber::Kind::Double:
+                return next_.Double(v.d);
+            case JsonNumber::Kind::TooBig:
+                break;
+        }
+        tooBig_ = stream_.Tell();
+        return false;
     }
     bool String(const char* s, rapidjson::SizeType n, bool copy) {
         return next_.String(s, n, copy);
@@ -67,24 +74,29 @@ class ExactZeros {
     bool EndArray(rapidjson::SizeType n) { return next_.EndArray(n); }
 
   private:
-    const char* text_;
-    const Stream& stream_;
+    Stream& stream_;
     Next& next_;
+    std::optional<std::size_t> tooBig_;
 };
 
-// Document::Parse(json.data(), json.size()) with `flags` and kParseFullPrecisionFlag, numbers
-// of zero digits read as zero. The document is left null when the text does not parse; the
-// result says why.
+// The parse flag to give the parser with ExactNumbers.
+inline constexpr unsigned kExactNumbersFlag = rapidjson::kParseNumbersAsStringsFlag;
+
+// Document::Parse(json.data(), json.size()) with `flags`, the numbers read exactly
+// (ExactNumbers). The document is left null when the text does not parse; the result says
+// why (kParseErrorNumberTooBig for a number beyond the largest double).
 template <unsigned flags = rapidjson::kParseDefaultFlags>
-rapidjson::ParseResult parseFullPrecision(rapidjson::Document& d, std::string_view json) {
+rapidjson::ParseResult parseExact(rapidjson::Document& d, std::string_view json) {
     rapidjson::MemoryStream ms(json.data(), json.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> in(ms);
     rapidjson::ParseResult result;
     d.SetNull();
     auto parse = [&](rapidjson::Document& handler) {
-        ExactZeros<decltype(in), rapidjson::Document> zeros(json.data(), in, handler);
+        ExactNumbers<decltype(in), rapidjson::Document> numbers(in, handler);
         rapidjson::Reader reader;
-        result = reader.Parse<flags | rapidjson::kParseFullPrecisionFlag>(in, zeros);
+        result = reader.Parse<flags | kExactNumbersFlag>(in, numbers);
+        if (numbers.tooBig())
+            result.Set(rapidjson::kParseErrorNumberTooBig, *numbers.tooBig());
         return bool(result);
     };
     d.Populate(parse);

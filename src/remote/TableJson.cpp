@@ -19,7 +19,7 @@ using platform::MemTable;
 
 namespace {
 
-constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | kExactNumbersFlag;
 
 RemoteError unreadable(const QString& why) {
     return RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: ") + why);
@@ -591,14 +591,14 @@ void parseInPlace(std::string& text, Handler& handler, TableBuilder& builder) {
     builder.watch(&ss, text.size());
     rapidjson::Reader reader;
     rapidjson::ParseResult r;
+    ExactNumbers<rapidjson::InsituStringStream, Handler> numbers(ss, handler);
     try {
-        // Strings are decoded in place, behind the reading position: the text of a number is
-        // still there when its value is handed on.
-        ExactZeros<rapidjson::InsituStringStream, Handler> zeros(text.data(), ss, handler);
-        r = reader.Parse<kParseFlags>(ss, zeros);
+        r = reader.Parse<kParseFlags>(ss, numbers);
     } catch (const platform::MemTableError& e) {  // a column beyond what the table can hold
         throw unreadable(e.message());
     }
+    if (numbers.tooBig())
+        r.Set(rapidjson::kParseErrorNumberTooBig, *numbers.tooBig());
     if (!r) {
         const QString why = handler.error();
         throw unreadable(why.isEmpty() ? parseErrorText(r.Code(), r.Offset()) : why);
@@ -617,7 +617,7 @@ void decodeDomReply(const std::string& body, rapidjson::Document& result,
         throw unreadable(parseErrorText(rapidjson::kParseErrorDocumentRootNotSingular,
                                         std::size_t(static_cast<const char*>(nul) - body.data())));
     }
-    const rapidjson::ParseResult parsed = parseFullPrecision(result, body);
+    const rapidjson::ParseResult parsed = parseExact(result, body);
     if (!parsed) {
         const QString why = parseErrorText(parsed.Code(), parsed.Offset());
         result.SetNull();

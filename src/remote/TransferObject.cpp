@@ -93,7 +93,7 @@ std::string toJson(const TransferObject& obj) {
 
 std::unique_ptr<TransferObject> fromJson(std::string_view json) {
     rapidjson::Document d;
-    if (!parseFullPrecision(d, json))
+    if (!parseExact(d, json))
         throw RecordFormatError("geçersiz JSON");
     return readTransferObject(d);
 }

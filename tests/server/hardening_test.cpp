@@ -111,7 +111,8 @@ TEST_F(Hardening, BodiesThatWouldBreakTheJsonReaderAreRefused) {
                               std::string("\0", 1)));
     EXPECT_EQ(signIn.status, 400);
     EXPECT_EQ(signIn.message(), R"(Oturum isteği {"workstation": ..., "user": ..., )"
-                                R"("password": ...} biçiminde olmalı)");
+                                R"("password": ...} ya da şifre yerine {"device": ...} )"
+                                R"(biçiminde olmalı)");
     EXPECT_TRUE(server.running());
     expectAlive();
     // A real surrogate pair is a character like any other; escaped quotes do not fool the
