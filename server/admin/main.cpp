@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include "admin/ContentCommands.h"
 #include "demo/DemoData.h"
 #include "http/HttpServer.h"
+
+#include <boost/asio/ip/address.hpp>
 #include "mail/MailDelivery.h"
 #include "mail/MailMessage.h"
 #include "methods/Dispatcher.h"
@@ -51,6 +54,7 @@ const char* const kUsage =
     "                         [--session-idle-seconds N] [--attempt-limit N]\n"
     "                         [--attempt-window-seconds N] [--connections-per-address N]\n"
     "                         [--account-requests-per-day N]\n"
+    "                         [--tls-cert ZINCIR.pem --tls-key ANAHTAR.pem | --plain-http]\n"
     "                         [--smtp-url smtp://SUNUCU[:PORT] --smtp-from ADRES --smtp-to ADRES\n"
     "                          [--smtp-starttls] [--smtp-user AD --smtp-password-file DOSYA]\n"
     "                          [--smtp-ca-file DOSYA] [--smtp-timeout-ms N] [--smtp-retry-ms N]\n"
@@ -58,6 +62,7 @@ const char* const kUsage =
     "  kaveltrim-server list-users --db DOSYA\n"
     "  kaveltrim-server register-workstation --db DOSYA --id KIMLIK --user AD\n"
     "  kaveltrim-server set-client-version --db DOSYA N\n"
+    "  kaveltrim-server set-update --db DOSYA PROGRAM   (güncellemeyi SHA-256 özetiyle yayımlar)\n"
     "  kaveltrim-server set-rates --db DOSYA USD EUR\n"
     "  kaveltrim-server set-news-line --db DOSYA METIN     (boş metin kayan yazıyı kaldırır)\n"
     "  kaveltrim-server set-banner --db DOSYA GIF | --clear\n"
@@ -83,6 +88,17 @@ const char* const kUsage =
     "  kaveltrim-server set-order-status --db DOSYA --order SIPARISNO DURUM\n"
     "  kaveltrim-server invoice-order --db DOSYA --order SIPARISNO\n";
 
+// The SHA-256 of a file in lower-case hexadecimal; nullopt when it cannot be read.
+std::optional<QString> fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return std::nullopt;
+    return QString::fromLatin1(h.result().toHex());
+}
+
 struct Args {
     std::string command;
     std::map<std::string, std::string> options;
@@ -95,6 +111,8 @@ bool takesValue(const std::string& o) {
                                           "--items",
                                           "--seed",
                                           "--listen",
+                                          "--tls-cert",
+                                          "--tls-key",
                                           "--port",
                                           "--id",
                                           "--line",
@@ -380,6 +398,18 @@ int serve(const Args& a, const std::string& db) {
         }
     }
     const std::string listen = a.options.count("--listen") ? a.options.at("--listen") : "127.0.0.1";
+    // HTTPS wherever the network is; plain HTTP on the loopback, or elsewhere when told.
+    if (a.options.count("--tls-cert") != a.options.count("--tls-key"))
+        return fail("--tls-cert ve --tls-key birlikte verilmeli");
+    if (!a.options.count("--tls-cert") && !a.options.count("--plain-http")) {
+        boost::system::error_code ec;
+        const auto address = boost::asio::ip::make_address(listen, ec);
+        if (ec || !address.is_loopback()) {
+            return fail(
+                "Şifresiz HTTP yalnızca yerel adreste sunulur: --tls-cert ve --tls-key "
+                "verin ya da bilerek --plain-http deyin");
+        }
+    }
     SmtpChoice smtp = readSmtpOptions(a);
     if (!smtp.error.empty())
         return fail(smtp.error);
@@ -434,9 +464,17 @@ int serve(const Args& a, const std::string& db) {
     open.accountRequestsPerDay = int(accountRequests);
     CallerLimits callerLimits{int(attemptLimit), std::chrono::seconds(attemptWindow), open};
     Dispatcher dispatcher(*storage, sessions, callerLimits);
+    // The update: the file named here (its digest taken now), or the one set-update published
+    // (with the digest it had then, so that a file changed since is refused by the clients).
     WebHostConfig web;
-    if (a.options.count("--update-file"))
+    if (a.options.count("--update-file")) {
         web.updateFile = a.options.at("--update-file");
+        if (const auto digest = fileDigest(QString::fromStdString(web.updateFile)))
+            web.updateDigest = digest->toStdString();
+    } else if (const auto update = storage->publishedUpdate()) {
+        web.updateFile = update->dosya.toStdString();
+        web.updateDigest = update->ozet.toStdString();
+    }
     MethodOptions methodOptions;
     if (delivery)
         methodOptions.mailStored = [d = delivery.get()] { d->wake(); };
@@ -449,7 +487,10 @@ int serve(const Args& a, const std::string& db) {
             return std::nullopt;
         return std::make_pair(pic->bytes.toStdString(), pic->contentType.toStdString());
     };
-    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits);
+    std::optional<TlsFiles> tls;
+    if (a.options.count("--tls-cert"))
+        tls = TlsFiles{a.options.at("--tls-cert"), a.options.at("--tls-key")};
+    HttpServer server(dispatcher, web, listen, static_cast<unsigned short>(port), limits, tls);
     if (delivery)
         delivery->start();
     server.start(int(threads));
@@ -611,25 +652,12 @@ int main(int argc, char** argv) {
     if (!args)
         return usage();
     const Args& a = *args;
-    static const char* const kCommands[] = {"init-demo",
-                                            "serve",
-                                            "list-users",
-                                            "register-workstation",
-                                            "set-client-version",
-                                            "set-active",
-                                            "outbox",
-                                            "requeue-mail",
-                                            "orders",
-                                            "set-rates",
-                                            "set-news-line",
-                                            "set-banner",
-                                            "set-password",
-                                            "reset-password",
-                                            "revoke-devices",
-                                            "set-representative",
-                                            "record-delivery",
-                                            "set-order-status",
-                                            "invoice-order"};
+    static const char* const kCommands[] = {
+        "init-demo",          "serve",           "list-users",       "register-workstation",
+        "set-client-version", "set-update",      "set-active",       "outbox",
+        "requeue-mail",       "orders",          "set-rates",        "set-news-line",
+        "set-banner",         "set-password",    "reset-password",   "revoke-devices",
+        "set-representative", "record-delivery", "set-order-status", "invoice-order"};
     if ((std::find(std::begin(kCommands), std::end(kCommands), a.command) == std::end(kCommands) &&
          !isContentCommand(a.command)) ||
         !a.options.count("--db")) {
@@ -660,6 +688,19 @@ int main(int argc, char** argv) {
                                          QString::fromStdString(a.options.at("--user")));
             std::cout << "İstasyon " << a.options.at("--id") << " -> " << a.options.at("--user")
                       << "\n";
+            return 0;
+        }
+        if (a.command == "set-update") {
+            if (a.positional.size() != 1)
+                return usage();
+            const QString path =
+                QFileInfo(QString::fromStdString(a.positional[0])).absoluteFilePath();
+            const std::optional<QString> digest = fileDigest(path);
+            if (!digest)
+                return fail("Dosya okunamadı: " + a.positional[0]);
+            storage->publishUpdate({path, *digest});
+            std::cout << "Güncelleme yayımlandı: " << path.toStdString() << "\nSHA-256 "
+                      << digest->toStdString() << "\n";
             return 0;
         }
         if (a.command == "set-client-version") {

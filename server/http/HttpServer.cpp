@@ -1,8 +1,10 @@
 #include "http/HttpServer.h"
 
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <algorithm>
 #include <atomic>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -16,6 +18,7 @@
 #include "http/RequestParser.h"
 #include "http/WorkPool.h"
 #include "methods/Dispatcher.h"
+#include "remote/MaybeTlsStream.h"
 
 namespace kv::server {
 
@@ -54,6 +57,7 @@ struct HttpServer::Shared {
     std::list<std::weak_ptr<HttpSession>> sessions;  // guarded by mutex
     std::mutex addressMutex;                         // apart from `mutex`: a session's end takes it
     std::unordered_map<std::string, std::size_t> perAddress;  // open connections; by addressMutex
+    std::shared_ptr<asio::ssl::context> tls;                  // an HTTPS server's; null: plain
 };
 
 namespace {
@@ -159,10 +163,45 @@ bool callerEnded(const beast::error_code& ec) {
 // One client connection: requests are read and answered one after the other (keep-alive).
 // Everything of a session runs on its own strand; storage work goes to the work pool and its
 // answer comes back to the strand.
+namespace {
+
+// TLS 1.2 and 1.3 only, with the chain and key of the files; sessions resume by ticket (both
+// versions) or from the server's cache (1.2).
+std::shared_ptr<asio::ssl::context> tlsContext(const TlsFiles& files) {
+    auto ctx = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+    ctx->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                     asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    SSL_CTX* native = ctx->native_handle();
+    SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
+    const auto use = [](const std::string& what, const std::string& file, auto&& load) {
+        beast::error_code ec;
+        load(ec);
+        if (ec) {
+            throw std::runtime_error(what + " okunamadı: " + file + " (" + ec.message() + ")");
+        }
+    };
+    use("TLS sertifikası", files.certificateChain, [&](beast::error_code& ec) {
+        ctx->use_certificate_chain_file(files.certificateChain, ec);
+    });
+    use("TLS anahtarı", files.privateKey, [&](beast::error_code& ec) {
+        ctx->use_private_key_file(files.privateKey, asio::ssl::context::pem, ec);
+    });
+    if (SSL_CTX_check_private_key(native) != 1) {
+        throw std::runtime_error("TLS anahtarı sertifikaya uymuyor: " + files.privateKey);
+    }
+    SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_SERVER);
+    static const unsigned char kContext[] = "kaveltrim";
+    SSL_CTX_set_session_id_context(native, kContext, sizeof kContext - 1);
+    return ctx;
+}
+
+}  // namespace
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
     HttpSession(tcp::socket&& socket, std::shared_ptr<Shared> shared, std::string peer)
-        : stream_(std::move(socket)),
+        : stream_(std::move(socket), shared->tls.get()),
           shared_(std::move(shared)),
           signInWait_(stream_.get_executor()),
           peer_(std::move(peer)) {
@@ -198,7 +237,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             list.push_back(weak_from_this());
         }
         asio::dispatch(stream_.get_executor(),
-                       beast::bind_front_handler(&HttpSession::awaitRequest, shared_from_this()));
+                       beast::bind_front_handler(&HttpSession::start, shared_from_this()));
     }
 
     // On stop: a connection waiting for (or still receiving) its next request is closed; one
@@ -207,7 +246,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
             self->signInWait_.cancel();
             if (self->busy_)
-                self->stream_.expires_after(self->shared_->limits.stopGrace);
+                self->stream_.tcp().expires_after(self->shared_->limits.stopGrace);
             else
                 self->close();
         });
@@ -215,6 +254,24 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   private:
     const HttpLimits& limits() const { return shared_->limits; }
+
+    // Over TLS the handshake comes first, within the request time-out (a handshake that
+    // stalls holds the connection no longer than a request that does).
+    void start() {
+        if (!stream_.secure()) {
+            awaitRequest();
+            return;
+        }
+        stream_.tcp().expires_after(limits().requestTimeout);
+        stream_.tls().async_handshake(asio::ssl::stream_base::server,
+                                      [self = shared_from_this()](beast::error_code ec) {
+                                          if (ec || self->shared_->stopping) {
+                                              self->close();
+                                              return;
+                                          }
+                                          self->awaitRequest();
+                                      });
+    }
 
     // Waits for the first byte of the next request. A connection that has not yet sent a
     // whole request has the request time-out for it, a kept-alive one the idle time-out.
@@ -232,7 +289,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             return;
         }
         idleSince_ = std::max<Clock::rep>(Clock::now().time_since_epoch().count(), 1);
-        stream_.expires_after(served_ ? limits().idleTimeout : limits().requestTimeout);
+        stream_.tcp().expires_after(served_ ? limits().idleTimeout : limits().requestTimeout);
         stream_.async_read_some(buffer_.prepare(4096),
                                 [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                     self->buffer_.commit(n);
@@ -247,14 +304,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // From its first byte, the whole request must arrive within the request time-out.
     void readHeader() {
         idleSince_ = 0;
-        stream_.expires_after(limits().requestTimeout);
+        stream_.tcp().expires_after(limits().requestTimeout);
         http::async_read_header(
             stream_, buffer_, *parser_,
             beast::bind_front_handler(&HttpSession::onHeader, shared_from_this()));
     }
 
     void onHeader(beast::error_code ec, std::size_t) {
-        if (callerEnded(ec) || !stream_.socket().is_open()) {
+        if (callerEnded(ec) || !stream_.tcp().socket().is_open()) {
             close();
             return;
         }
@@ -286,7 +343,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
 
     void onBodyPart(beast::error_code ec, std::size_t) {
-        if (callerEnded(ec) || !stream_.socket().is_open()) {
+        if (callerEnded(ec) || !stream_.tcp().socket().is_open()) {
             close();
             return;
         }
@@ -482,14 +539,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // Readable while the answer is being computed: either the caller has closed (end of
     // stream or reset: the work is stopped) or its next request is already coming.
     void watchCaller() {
-        stream_.socket().async_wait(
+        stream_.tcp().socket().async_wait(
             tcp::socket::wait_read,
             [self = shared_from_this(), gone = callerGone_](beast::error_code ec) {
                 if (ec || gone != self->callerGone_)
                     return;
                 char c = 0;
-                const auto n =
-                    ::recv(self->stream_.socket().native_handle(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+                const auto n = ::recv(self->stream_.tcp().socket().native_handle(), &c, 1,
+                                      MSG_PEEK | MSG_DONTWAIT);
                 if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
                     self->watchCaller();
                     return;
@@ -502,7 +559,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void finishPooled(Response res, bool keepAlive, bool head) {
         callerGone_.reset();
         beast::error_code ec;
-        stream_.socket().cancel(ec);  // the watch
+        stream_.tcp().socket().cancel(ec);  // the watch
         reply(std::move(res), keepAlive, head);
     }
 
@@ -511,7 +568,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void reply(Response res, bool keepAlive, bool headOnly = false) {
         res.keep_alive(keepAlive && !shared_->stopping);
         res.prepare_payload();
-        stream_.expires_after(shared_->stopping ? limits().stopGrace : limits().idleTimeout);
+        stream_.tcp().expires_after(shared_->stopping ? limits().stopGrace : limits().idleTimeout);
         if (headOnly) {
             // The headers of the GET answer, Content-Length included, without the body.
             auto sp = std::make_shared<http::response<http::empty_body>>(std::move(res.base()));
@@ -540,11 +597,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         busy_ = false;
         bodyHold_.reset();
         beast::error_code ec;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
-        stream_.close();
+        // Ended in order as far as TLS is concerned, so that the session may be resumed.
+        if (stream_.secure())
+            SSL_set_shutdown(stream_.tls().native_handle(), SSL_SENT_SHUTDOWN);
+        stream_.tcp().socket().shutdown(tcp::socket::shutdown_send, ec);
+        stream_.tcp().close();
     }
 
-    beast::tcp_stream stream_;
+    remote::MaybeTlsStream stream_;
     beast::flat_buffer buffer_;
     std::optional<RequestParser> parser_;
     std::shared_ptr<Shared> shared_;
@@ -586,7 +646,7 @@ bool outOfResources(const beast::error_code& ec) {
 }  // namespace
 
 HttpServer::HttpServer(Dispatcher& dispatcher, WebHostConfig web, const std::string& address,
-                       unsigned short port, HttpLimits limits)
+                       unsigned short port, HttpLimits limits, const std::optional<TlsFiles>& tls)
     : acceptor_(asio::make_strand(ioc_)),
       acceptPause_(acceptor_.get_executor()),
       acceptBackoff_(kFirstAcceptPause),
@@ -594,6 +654,8 @@ HttpServer::HttpServer(Dispatcher& dispatcher, WebHostConfig web, const std::str
       signInPool_(std::make_unique<WorkPool>(limits.signInWorkers, limits.signInQueueLimit)),
       shared_(std::make_shared<Shared>(ioc_, dispatcher, std::move(web), limits, *pool_,
                                        *signInPool_)) {
+    if (tls)
+        shared_->tls = tlsContext(*tls);
     const tcp::endpoint ep(asio::ip::make_address(address), port);
     acceptor_.open(ep.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -631,6 +693,9 @@ void HttpServer::accept() {
             } else {
                 if (open + 1 >= limits.maxConnections - limits.maxConnections / 10)
                     closeLongestIdle();
+                // Answers and TLS handshake messages go out as they are written: with Nagle's
+                // wait a handshake's second flight sits out the client's delayed ACK (40 ms).
+                s.set_option(tcp::no_delay(true), peerError);
                 std::make_shared<HttpSession>(std::move(s), shared_, std::move(peer))->run();
             }
         }

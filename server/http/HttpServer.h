@@ -54,10 +54,20 @@ struct HttpLimits {
     std::chrono::milliseconds callBudget{5000};
 };
 
+// The certificate chain and private key (PEM files) to serve HTTPS with.
+struct TlsFiles {
+    std::string certificateChain;
+    std::string privateKey;
+};
+
 class HttpServer {
   public:
+    // With `tls`, every connection speaks TLS 1.2 or 1.3 (sessions resumed by ticket or by
+    // the server's session cache); a file that cannot be read or a key that does not match the
+    // certificate throws std::runtime_error with the reason.
     HttpServer(Dispatcher& dispatcher, WebHostConfig web, const std::string& address,
-               unsigned short port, HttpLimits limits = {});
+               unsigned short port, HttpLimits limits = {},
+               const std::optional<TlsFiles>& tls = std::nullopt);
     ~HttpServer();
 
     unsigned short port() const;

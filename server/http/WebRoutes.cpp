@@ -83,6 +83,10 @@ Route route(RequestMethod method, const std::string& target, const WebHostConfig
         r.pictureId = id;
         return r;
     }
+    if (path == "/exe/KaveltrimDornep.exe.sha256" && !web.updateFile.empty() &&
+        !web.updateDigest.empty()) {
+        return answer(simple(200, web.updateDigest + "\n", "text/plain"));
+    }
     if (path == "/exe/KaveltrimDornep.exe" && !web.updateFile.empty()) {
         std::ifstream f(web.updateFile, std::ios::binary);
         if (f) {

@@ -14,6 +14,10 @@ namespace kv::server {
 
 struct WebHostConfig {
     std::string updateFile;  // served as /exe/KaveltrimDornep.exe when set
+    // The update's SHA-256 as recorded when it was published (64 lower-case hexadecimal
+    // digits), served as /exe/KaveltrimDornep.exe.sha256: what the client checks the file it
+    // downloaded against before it runs it.
+    std::string updateDigest;
     // The picture of a stock number: its bytes and content type, or nothing (404).
     std::function<std::optional<std::pair<std::string, std::string>>(long long stokno)> picture;
 };

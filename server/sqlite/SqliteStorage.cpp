@@ -292,6 +292,28 @@ class SqliteStorage : public Storage {
         t.commit();
     }
 
+    std::optional<PublishedUpdate> publishedUpdate() override {
+        auto db = pool_.acquire();
+        auto st = db->prepare(
+            "SELECT (SELECT deger FROM ayarlar WHERE anahtar = 'guncelleme_dosyasi'), "
+            "(SELECT deger FROM ayarlar WHERE anahtar = 'guncelleme_ozeti')");
+        if (!st.step() || st.isNull(0) || st.isNull(1))
+            return std::nullopt;
+        return PublishedUpdate{q(st.getText(0)), q(st.getText(1))};
+    }
+
+    void publishUpdate(const PublishedUpdate& update) override {
+        auto db = pool_.acquire();
+        Transaction t(*db);
+        auto put = db->prepare(
+            "INSERT INTO ayarlar (anahtar, deger) VALUES (?1, ?2) "
+            "ON CONFLICT(anahtar) DO UPDATE SET deger = excluded.deger");
+        put.bind(1, "guncelleme_dosyasi").bind(2, s8(update.dosya)).run();
+        put.reset();
+        put.bind(1, "guncelleme_ozeti").bind(2, s8(update.ozet)).run();
+        t.commit();
+    }
+
     std::optional<ExchangeRates> exchangeRates() override {
         auto db = pool_.acquire();
         auto st = db->prepare(

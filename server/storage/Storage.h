@@ -467,6 +467,14 @@ class ContentStorage {
 
     virtual int expectedClientVersion() = 0;
     virtual void setExpectedClientVersion(int version) = 0;
+    // The program file the web host offers as the update, with its SHA-256 as it was when it
+    // was published (64 lower-case hexadecimal digits); nullopt until one is published.
+    struct PublishedUpdate {
+        QString dosya;
+        QString ozet;
+    };
+    virtual std::optional<PublishedUpdate> publishedUpdate() = 0;
+    virtual void publishUpdate(const PublishedUpdate& update) = 0;
     // The dollar and euro rates in TL that the distributor publishes; nullopt until set.
     struct ExchangeRates {
         double usd = 1.0;

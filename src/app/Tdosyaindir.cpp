@@ -1,6 +1,7 @@
 #include "app/Tdosyaindir.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/ProgramExit.h"
 #include "platform/widgets/Fonts.h"
@@ -114,18 +116,10 @@ void Tdosyaindir::NetHTTPClient1RequestError(const QString& hata) {
     platform::endProgram(0);
 }
 
-void Tdosyaindir::FormActivate() {
-    if (basladi)
-        return;
-    basladi = true;
-
-    const QString dosya = yerelDosya();
-    if (QFile::exists(dosya))
-        QFile::remove(dosya);
-
+QByteArray Tdosyaindir::indir(const QUrl& adres, QString& hata, bool ilerleme) {
     QNetworkAccessManager nam;
     nam.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkRequest req(adres_);
+    QNetworkRequest req(adres);
     req.setTransferTimeout(kTimeoutMs);
     req.setRawHeader("Accept",
                      "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/"
@@ -138,27 +132,70 @@ void Tdosyaindir::FormActivate() {
     req.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
 
     QNetworkReply* reply = nam.get(req);
-    connect(reply, &QNetworkReply::downloadProgress, this, &Tdosyaindir::NetHTTPClient1ReceiveData);
+    if (ilerleme) {
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                &Tdosyaindir::NetHTTPClient1ReceiveData);
+    }
     // The request is waited for here; the loop keeps the window painted meanwhile.
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QByteArray veri;
     if (reply->error() != QNetworkReply::NoError) {
-        const QString hata = reply->errorString();
-        reply->deleteLater();
+        hata = reply->errorString();
+    } else if (status < 200 || status > 299) {
+        // An error page is not a program: a status other than success is reported, not run.
+        hata = QStringLiteral("Sunucu %1 cevabı verdi").arg(status);
+    } else {
+        veri = reply->readAll();
+    }
+    reply->deleteLater();
+    return veri;
+}
+
+void Tdosyaindir::FormActivate() {
+    if (basladi)
+        return;
+    basladi = true;
+
+    const QString dosya = yerelDosya();
+    if (QFile::exists(dosya))
+        QFile::remove(dosya);
+
+    // A program is run only when it came over TLS and is, to the byte, the file the server
+    // published: its SHA-256 is fetched first and the download checked against it.
+    if (adres_.scheme() != QLatin1String("https")) {
+        NetHTTPClient1RequestError(
+            QStringLiteral("Güncelleme yalnızca güvenli (https) bağlantıyla indirilir: %1")
+                .arg(adres_.toString()));
+        return;
+    }
+    QString hata;
+    const QByteArray ozetMetni = indir(QUrl(adres_.toString() + QStringLiteral(".sha256")), hata);
+    const QByteArray yayimlanan = ozetMetni.trimmed().toLower();
+    if (!hata.isEmpty()) {
         NetHTTPClient1RequestError(hata);
         return;
     }
-    // An error page is not a program: a status other than success is reported, not run.
-    if (status < 200 || status > 299) {
-        reply->deleteLater();
-        NetHTTPClient1RequestError(QStringLiteral("Sunucu %1 cevabı verdi").arg(status));
+    if (yayimlanan.size() != 64 || !std::all_of(yayimlanan.begin(), yayimlanan.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        })) {
+        NetHTTPClient1RequestError(QStringLiteral("Sunucu güncellemenin özetini vermedi"));
         return;
     }
-    const QByteArray veri = reply->readAll();
-    reply->deleteLater();
+    const QByteArray veri = indir(adres_, hata, true);
+    if (!hata.isEmpty()) {
+        NetHTTPClient1RequestError(hata);
+        return;
+    }
+    if (QCryptographicHash::hash(veri, QCryptographicHash::Sha256).toHex() != yayimlanan) {
+        NetHTTPClient1RequestError(
+            QStringLiteral("İndirilen dosya yayımlanan güncellemeyle aynı değil (SHA-256 "
+                           "tutmuyor); çalıştırılmadı"));
+        return;
+    }
 
     QDir().mkpath(system::identity::BelgelerKlasoru());
     QSaveFile f(dosya);

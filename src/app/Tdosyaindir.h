@@ -37,6 +37,8 @@ class Tdosyaindir : public QDialog {
     void FormActivate();
     void NetHTTPClient1ReceiveData(qint64 received, qint64 total);
     void NetHTTPClient1RequestError(const QString& hata);
+    // One GET, waited for with the window painted; the body, or `hata` set to why not.
+    QByteArray indir(const QUrl& adres, QString& hata, bool ilerleme = false);
 
     QUrl adres_;
 };

@@ -245,12 +245,22 @@ void Tgirisform::Button1Click() {
     Giris giris{adi->text(), hatirlananCihaz_.isEmpty() ? sifre->text() : QString(),
                 hatirlananCihaz_, benihatirla->isChecked()};
     auto adres = std::make_shared<QString>();
+    auto guvensizlik = std::make_shared<QString>();
     const QString ipUrl = system::settings::ipAdresi();
     platform::runInBackground(
-        this, [adres, ipUrl] { *adres = system::identity::DisIpAl(ipUrl); },
-        [this, adres, giris] {
+        this,
+        [adres, guvensizlik, ipUrl] {
+            *adres = system::identity::DisIpAl(ipUrl, guvensizlik.get());
+        },
+        [this, adres, guvensizlik, giris] {
             Button1->setText(QStringLiteral("Giriş!"));
             bekleGoster(false);
+            if (!guvensizlik->isEmpty()) {
+                // Not safely reachable: the reason, not the lost line's message.
+                common::MesajKutusu(*guvensizlik, common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                Button1->setEnabled(true);
+                return;
+            }
             Devamet(*adres, giris);
         });
 }
@@ -277,7 +287,8 @@ void Tgirisform::Devamet(const QString& adres, const Giris& giris) {
     platform::runInBackground(
         this,
         [sonuc, klon, kayit, kimlik] {
-            if (!common::BaglantiKur(*klon, false))
+            // A connection that cannot be made safe says why (the certificate, plain HTTP).
+            if (!common::BaglantiKur(*klon, false, {}, &sonuc->ret))
                 return;
             try {
                 remote::TServerMethods1Client proxy(klon.get());
@@ -346,8 +357,11 @@ void Tgirisform::oturumAc(const Giris& giris) {
     platform::runInBackground(
         this,
         [sonuc, klon, kayit, kimlik, ipUrl, giris] {
-            if (!common::BaglantiKur(*klon, false))
+            if (!common::BaglantiKur(*klon, false, {}, &sonuc->ret)) {
+                if (!sonuc->ret.isEmpty())
+                    sonuc->durum = Durum::Reddedildi;
                 return;
+            }
             try {
                 sonuc->cihaz = klon->openSession(
                     remote::SignIn{kimlik, giris.ad, giris.sifre, giris.cihaz, giris.hatirla});

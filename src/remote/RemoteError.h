@@ -28,6 +28,14 @@ class ConnectFailed : public RemoteError {
     using RemoteError::RemoteError;
 };
 
+// The connection could not be made safe, so nothing was sent: the server's certificate did
+// not verify (the message names why), or a password or token would have gone in clear text
+// to an address off this computer without the deployment settings allowing it.
+class UnsafeConnection : public ConnectFailed {
+  public:
+    using ConnectFailed::ConnectFailed;
+};
+
 // The server would not open a session: an unknown workstation, a wrong name or password or an
 // inactive account (401), or too many failed attempts from this address (429). The message
 // is the server's.

@@ -1,5 +1,6 @@
 #include "remote/ServerConnection.h"
 
+#include <openssl/ssl.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "platform/UiThreadGuard.h"
+#include "remote/MaybeTlsStream.h"
 #include "remote/MethodCatalogue.h"
 #include "remote/RemoteError.h"
+#include "remote/TlsClient.h"
 
 namespace kv::remote {
 
@@ -31,7 +34,8 @@ using tcp = asio::ip::tcp;
 // io_context is run until it completes or its deadline expires (which closes the socket).
 struct ServerConnection::Socket {
     asio::io_context ioc;
-    beast::tcp_stream stream{ioc};
+    std::unique_ptr<asio::ssl::context> tlsContext;  // outlives the stream that uses it
+    std::optional<MaybeTlsStream> stream;
     beast::flat_buffer buffer;
     int exchanges = 0;  // answers read on this socket: above 0 it is a kept one
 
@@ -55,7 +59,7 @@ struct ServerConnection::Socket {
     // Whether the peer has closed a kept socket (or sent what nobody asked for): a look at
     // what is waiting to be read, without waiting.
     bool closedByPeer() {
-        auto& sock = stream.socket();
+        auto& sock = stream->tcp().socket();
         beast::error_code ec;
         sock.non_blocking(true, ec);
         char byte;
@@ -132,6 +136,7 @@ ServerConnection& ConnectionRef::onThisThread() const {
             continue;
         ConnectionParams& p = k.connection->params_;
         if (p.hostName != d_->params.hostName || p.port != d_->params.port ||
+            p.tls != d_->params.tls || p.caFile != d_->params.caFile ||
             k.connection->session_ != d_->session) {
             k.connection = fresh();
         } else {
@@ -147,7 +152,36 @@ bool ServerConnection::isOpen() const {
     return socket_ != nullptr;
 }
 
-static QString connectFailure(const ConnectionParams& p, const QString& reason) {
+void ServerConnection::handshake(Socket& s) {
+    SSL* ssl = s.stream->tls().native_handle();
+    expectServerName(ssl, params_.hostName);
+    if (tlsSession_)
+        SSL_set_session(ssl, static_cast<SSL_SESSION*>(tlsSession_.get()));
+    s.stream->tcp().expires_after(std::chrono::milliseconds(params_.connectTimeoutMs));
+    const beast::error_code ec = s.run([&](auto handler) {
+        s.stream->tls().async_handshake(asio::ssl::stream_base::client, handler);
+    });
+    if (ec) {
+        throwHandshakeFailure(ssl, params_.hostName, ec,
+                              connectFailure(params_, QStringLiteral("TLS el sıkışması zaman "
+                                                                     "aşımına uğradı")));
+    }
+    keepTlsSession(s);
+}
+
+void ServerConnection::keepTlsSession(Socket& s) {
+    if (SSL_SESSION* session = SSL_get1_session(s.stream->tls().native_handle())) {
+        tlsSession_ = std::shared_ptr<void>(
+            session, [](void* p) { SSL_SESSION_free(static_cast<SSL_SESSION*>(p)); });
+    }
+}
+
+bool ServerConnection::tlsResumed() const {
+    return socket_ && socket_->stream->secure() &&
+           SSL_session_reused(socket_->stream->tls().native_handle()) == 1;
+}
+
+QString ServerConnection::connectFailure(const ConnectionParams& p, const QString& reason) {
     return QStringLiteral("Sunucuya bağlanılamadı (%1:%2): %3").arg(p.hostName, p.port, reason);
 }
 
@@ -159,7 +193,13 @@ void ServerConnection::open() {
     if (!portOk || port == 0 || port > 65535) {
         throw ConnectFailed(connectFailure(params_, QStringLiteral("geçersiz port")));
     }
+    const QString host = params_.hostName;
+    if (!params_.tls && !params_.allowPlainHttp && !isLoopbackHost(host))
+        throw UnsafeConnection(plainHttpRefusal(host));
     auto s = std::make_unique<Socket>();
+    if (params_.tls)
+        s->tlsContext = clientTlsContext(params_.caFile);
+    s->stream.emplace(s->ioc, s->tlsContext.get());
     beast::error_code ec;
     tcp::resolver resolver(s->ioc);
     const auto endpoints =
@@ -167,14 +207,16 @@ void ServerConnection::open() {
     if (ec)
         throw ConnectFailed(connectFailure(params_, QString::fromStdString(ec.message())));
 
-    s->stream.expires_after(std::chrono::milliseconds(params_.connectTimeoutMs));
-    ec = s->run([&](auto handler) { s->stream.async_connect(endpoints, handler); });
+    s->stream->tcp().expires_after(std::chrono::milliseconds(params_.connectTimeoutMs));
+    ec = s->run([&](auto handler) { s->stream->tcp().async_connect(endpoints, handler); });
     if (ec) {
         const QString reason = ec == beast::error::timeout ? QStringLiteral("zaman aşımı")
                                                            : QString::fromStdString(ec.message());
         throw ConnectFailed(connectFailure(params_, reason));
     }
-    s->stream.socket().set_option(tcp::no_delay(true), ec);
+    s->stream->tcp().socket().set_option(tcp::no_delay(true), ec);
+    if (s->stream->secure())
+        handshake(*s);
     socket_ = std::move(s);
     ++connectCount_;
 }
@@ -183,8 +225,12 @@ void ServerConnection::close() {
     if (!socket_)
         return;
     beast::error_code ec;
-    socket_->stream.socket().shutdown(tcp::socket::shutdown_both, ec);
-    socket_->stream.close();
+    // An orderly end as far as TLS is concerned (no close_notify is waited for): OpenSSL
+    // would otherwise count the session as broken and never offer it again.
+    if (socket_->stream->secure())
+        SSL_set_shutdown(socket_->stream->tls().native_handle(), SSL_SENT_SHUTDOWN);
+    socket_->stream->tcp().socket().shutdown(tcp::socket::shutdown_both, ec);
+    socket_->stream->tcp().close();
     socket_.reset();
 }
 
@@ -240,10 +286,10 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
         return RemoteError(QStringLiteral("Sunucu ile bağlantı kesildi: %1").arg(reason));
     };
 
-    s.stream.expires_after(std::chrono::milliseconds(params_.readTimeoutMs));
+    s.stream->tcp().expires_after(std::chrono::milliseconds(params_.readTimeoutMs));
     std::size_t written = 0;
     beast::error_code ec =
-        s.run([&](auto handler) { http::async_write(s.stream, req, handler); }, &written);
+        s.run([&](auto handler) { http::async_write(*s.stream, req, handler); }, &written);
     if (ec) {
         // A kept socket broken before any of the request went: the call is sent again.
         sendAgain =
@@ -253,14 +299,16 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
 
     http::response_parser<http::string_body> parser;
     parser.body_limit(1024ull * 1024 * 1024);
-    ec = s.run([&](auto handler) { http::async_read(s.stream, s.buffer, parser, handler); });
+    ec = s.run([&](auto handler) { http::async_read(*s.stream, s.buffer, parser, handler); });
     if (ec) {
         // The request went out: only a call that reads, or a keyed write, may go again.
         sendAgain =
             ec != beast::error::timeout && ((kept && resendable && !parser.got_some()) || keyed);
         throw fail(ec);
     }
-    s.stream.expires_never();
+    s.stream->tcp().expires_never();
+    if (s.stream->secure())
+        keepTlsSession(s);
     ++s.exchanges;
 
     auto res = parser.release();

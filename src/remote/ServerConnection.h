@@ -27,6 +27,13 @@ struct ConnectionParams {
     bool loginPrompt = false;
     int connectTimeoutMs = 3000;  // a connect attempt gives up after this
     int readTimeoutMs = 60000;    // a call waits this long for its answer
+    // HTTPS: the server's certificate must chain to an authority of `caFile` (PEM; empty: the
+    // system's store), be valid now and name `hostName`; TLS 1.2 or 1.3.
+    bool tls = false;
+    QString caFile;
+    // Plain HTTP to an address that is not this computer's carries the password and the token
+    // in clear text: refused unless the deployment allows it.
+    bool allowPlainHttp = false;
 };
 
 class ServerConnection;
@@ -76,8 +83,10 @@ class ServerConnection {
     // This connection as the workers' kept connections find it (see ConnectionRef).
     ConnectionRef ref() const;
 
-    // Connects the socket; throws ConnectFailed when the server cannot be reached. Opening an
-    // open connection does nothing.
+    // Connects the socket (and, over HTTPS, verifies the server and agrees the keys, resuming
+    // this connection's last TLS session when the server still has it); throws ConnectFailed
+    // when the server cannot be reached, UnsafeConnection when it cannot be reached safely.
+    // Opening an open connection does nothing.
     void open();
     // Closes the socket; harmless when closed.
     void close();
@@ -125,6 +134,8 @@ class ServerConnection {
 
     // Number of sockets this object has connected; lets tests see that calls share one.
     int connectCount() const { return connectCount_; }
+    // Whether the TLS session of the open connection was resumed, not agreed anew.
+    bool tlsResumed() const;
 
   private:
     friend class ConnectionRef;
@@ -138,6 +149,10 @@ class ServerConnection {
                        const std::string& token, bool resendable, const std::string& key,
                        bool& sendAgain);
     std::string sessionTarget() const;
+    static QString connectFailure(const ConnectionParams& p, const QString& reason);
+    // Over HTTPS: verifies the server and agrees the keys; throws as open() does.
+    void handshake(Socket& s);
+    void keepTlsSession(Socket& s);
     Reply requestSession(const SignIn& signIn);
     // After a 401 to a call that carried `rejected`: whether a newer token is held now, by a
     // clone or by a new session opened here with the remembered credentials. When not,
@@ -148,6 +163,8 @@ class ServerConnection {
     std::shared_ptr<Session> session_;
     std::unique_ptr<Socket> socket_;
     int connectCount_ = 0;
+    // The last TLS session agreed, offered again by the next connection (SSL_SESSION).
+    std::shared_ptr<void> tlsSession_;
     // Alive as long as this object: the workers' kept connections for it end with it.
     std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');
 };

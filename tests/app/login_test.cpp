@@ -16,6 +16,7 @@
 #include "platform/ProgramExit.h"
 #include "remote/RemoteError.h"
 #include "support/DialogWatcher.h"
+#include "support/TestCertificates.h"
 #include "support/TestServer.h"
 #include "support/WhenShown.h"
 #include "system/settings/AyarDosyasi.h"
@@ -350,30 +351,87 @@ TEST_F(Login, UnknownWorkstationOpensTheRequestFormEvenWithAWrongPassword) {
     EXPECT_TRUE(watcher.seen().isEmpty()) << "no refusal before the request form";
 }
 
-TEST_F(Login, AnotherExpectedVersionDownloadsAndStartsTheNewProgramBeforeTheCheck) {
-    // The "new program" records the arguments it was started with.
-    QTemporaryDir dir;
-    const QString record = dir.filePath(QStringLiteral("args.txt"));
-    const QString exe = dir.filePath(QStringLiteral("yeni.sh"));
-    QFile f(exe);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(record).toUtf8());
-    f.close();
-    server.admin({QStringLiteral("set-client-version"), QStringLiteral("2")});
-    server.start({QStringLiteral("--update-file"), exe});
-    env.pointAt(server);
-
-    signIn(test::kDealerWorkstation, QStringLiteral("DEMO"), QStringLiteral("yanlis"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !exits.codes.empty(); }, 30000));
-    EXPECT_EQ(exits.codes.front(), 0);
-    EXPECT_TRUE(watcher.seen().isEmpty()) << "the password is not looked at";
-    const QString saved = env.documentsDir() + QStringLiteral("/KaveltrimDornep.exe");
-    ASSERT_TRUE(QFile::exists(saved));
-    EXPECT_TRUE(QFileInfo(saved).isExecutable());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
-    QFile r(record);
-    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
-    EXPECT_EQ(r.readAll().trimmed(), QByteArray("/silent"));
+// Another expected version downloads the update before the password is looked at, and runs
+// it only when it came over TLS and is the file the server published, to the byte.
+TEST(LoginUpdate, RunsOnlyAProgramThatCameOverTlsAndMatchesThePublishedDigest) {
+    const auto& certs = test::TestCertificates::get();
+    ASSERT_TRUE(certs.made());
+    struct Case {
+        const char* what;
+        bool tls;
+        bool changedAfterPublishing;
+        const char* refusal;  // null: the program runs
+    } cases[] = {
+        {"as published, over TLS", true, false, nullptr},
+        {"changed on the server after publishing", true, true,
+         "Hata Oluştu !\r\nHata: İndirilen dosya yayımlanan güncellemeyle aynı değil (SHA-256 "
+         "tutmuyor); çalıştırılmadı"},
+        {"over plain HTTP", false, false,
+         "Hata Oluştu !\r\nHata: Güncelleme yalnızca güvenli "
+         "(https) bağlantıyla indirilir: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The "new program" records the arguments it was started with.
+        QTemporaryDir dir;
+        const QString record = dir.filePath(QStringLiteral("args.txt"));
+        const QString exe = dir.filePath(QStringLiteral("yeni.sh"));
+        QFile f(exe);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n").arg(record).toUtf8());
+        f.close();
+        test::TestServer server;
+        server.admin({QStringLiteral("set-client-version"), QStringLiteral("2")});
+        int code = -1;
+        const QString published = server.admin({QStringLiteral("set-update"), exe}, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_TRUE(published.contains(QStringLiteral("SHA-256 "))) << published.toStdString();
+        if (c.changedAfterPublishing) {
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("echo kotu > /dev/null\n");
+            f.close();
+        }
+        server.start(c.tls ? certs.serverArgs("good") : QStringList());
+        test::TestEnvironment env;
+        if (c.tls) {
+            const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
+            env.set("KAVELTRIM_SERVER_URL", base);
+            env.set("KAVELTRIM_WEB_URL", base);
+            env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
+            env.set("KAVELTRIM_CA_FILE", certs.authority());
+        } else {
+            env.pointAt(server);
+        }
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        test::DialogWatcher watcher;
+        ExitRecorder exits;
+        remote::ServerConnection bagc;
+        remote::TSonucBilgisi sbilgi;
+        app::Tgirisform form(&bagc, &sbilgi);
+        form.show();
+        form.adi->setText(QStringLiteral("DEMO"));
+        form.sifre->setText(QStringLiteral("yanlis"));
+        QTest::keyClick(form.sifre, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exits.codes.empty(); }, 30000));
+        EXPECT_EQ(exits.codes.front(), 0);
+        const QString saved = env.documentsDir() + QStringLiteral("/KaveltrimDornep.exe");
+        if (!c.refusal) {
+            EXPECT_TRUE(watcher.seen().isEmpty()) << "the password is not looked at";
+            ASSERT_TRUE(QFile::exists(saved));
+            EXPECT_TRUE(QFileInfo(saved).isExecutable());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 10000));
+            QFile r(record);
+            ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+            EXPECT_EQ(r.readAll().trimmed(), QByteArray("/silent"));
+        } else {
+            ASSERT_FALSE(watcher.seen().isEmpty());
+            EXPECT_TRUE(watcher.seen().last().text.startsWith(QString::fromUtf8(c.refusal)))
+                << watcher.seen().last().text.toStdString();
+            EXPECT_FALSE(QFile::exists(saved));
+            QTest::qWait(300);
+            EXPECT_FALSE(QFile::exists(record)) << "nothing ran";
+        }
+    }
 }
 
 TEST_F(Login, RefusedDownloadShowsTheErrorAndEnds) {
@@ -435,4 +493,51 @@ TEST_F(Login, EnterOnEmptyFieldsWarns) {
     ASSERT_TRUE(watcher.waitFor(2));
     EXPECT_EQ(watcher.seen().last().text, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
     EXPECT_EQ(watcher.seen().last().title, QStringLiteral("Uyarı"));
+}
+
+// Over HTTPS the login signs in as over plain HTTP (the address echo, the lookup and the
+// session all verified against the deployment's authority); with an authority that did not
+// issue the server's certificate it says why and sends nothing.
+TEST(LoginOverTls, SignsInAgainstTheTrustedAuthorityAndSaysWhyItRefusesAnother) {
+    const auto& certs = test::TestCertificates::get();
+    ASSERT_TRUE(certs.made());
+    test::TestServer server;
+    server.start(certs.serverArgs("good"));
+    const QString base = QStringLiteral("https://localhost:%1/").arg(server.port());
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "another authority");
+        test::TestEnvironment env;
+        env.set("KAVELTRIM_SERVER_URL", base);
+        env.set("KAVELTRIM_WEB_URL", base);
+        env.set("KAVELTRIM_IP_URL", base + QStringLiteral("ip.php"));
+        env.set("KAVELTRIM_CA_FILE", trusted ? certs.authority() : certs.strangerAuthority());
+        env.set("KAVELTRIM_WORKSTATION_ID", QString::fromLatin1(test::kDealerWorkstation));
+        test::DialogWatcher watcher;
+        remote::ServerConnection bagc;
+        remote::TSonucBilgisi sbilgi;
+        app::Tgirisform form(&bagc, &sbilgi);
+        form.show();
+        form.adi->setText(QStringLiteral("DEMO"));
+        form.sifre->setText(QStringLiteral("1234"));
+        QTest::keyClick(form.sifre, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.result() == QDialog::Accepted || !watcher.seen().isEmpty(); },
+            60000));
+        if (trusted) {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_TRUE(bagc.params().tls);
+            EXPECT_EQ(sbilgi.CARINO(), 1001);
+        } else {
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            ASSERT_FALSE(watcher.seen().isEmpty());
+            EXPECT_EQ(watcher.seen().last().text,
+                      QStringLiteral("Sunucunun kimliği doğrulanamadı: localhost sertifikası "
+                                     "tanınan bir sertifika makamınca verilmemiş. Bağlantı "
+                                     "kurulmadı."));
+            EXPECT_TRUE(form.Button1->isEnabled());
+        }
+    }
+    EXPECT_EQ(server.query(QStringLiteral("SELECT count(*) FROM oturum_kayitlari WHERE olay = "
+                                          "'oturum-acildi'")),
+              QStringLiteral("1"));
 }

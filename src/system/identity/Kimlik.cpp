@@ -14,6 +14,10 @@
 #include <stdexcept>
 
 #include "platform/SystemInfo.h"
+#include "remote/MaybeTlsStream.h"
+#include "remote/RemoteError.h"
+#include "remote/TlsClient.h"
+#include "system/settings/Dagitim.h"
 
 namespace kv::system::identity {
 
@@ -34,42 +38,64 @@ QString withoutTrailingSeparator(QString p) {
     return p;
 }
 
-// One GET of the page's body; throws on any failure.
+// One GET of the page's body, over HTTPS for an https address (the server verified as the
+// calls verify it); throws on any failure. Plain HTTP goes only to this computer unless the
+// deployment allows it.
 QString fetchOnce(const QUrl& url) {
+    const bool tls = url.scheme() == QLatin1String("https");
+    const QString host = url.host();
+    if (!tls && !settings::sifresizHttpIzinli() && !remote::isLoopbackHost(host))
+        throw remote::UnsafeConnection(remote::plainHttpRefusal(host));
+    const int defaultPort = tls ? 443 : 80;
     asio::io_context ioc;
-    beast::tcp_stream stream(ioc);
+    std::unique_ptr<asio::ssl::context> ctx;
+    if (tls)
+        ctx = remote::clientTlsContext(settings::guvenilenSertifikalar());
+    remote::MaybeTlsStream stream(ioc, ctx.get());
     const auto run = [&](auto start) {
         std::optional<beast::error_code> result;
         start([&result](beast::error_code ec, auto&&...) { result = ec; });
         ioc.restart();
         ioc.run();
-        const beast::error_code ec = result.value_or(asio::error::operation_aborted);
+        return result.value_or(asio::error::operation_aborted);
+    };
+    const auto check = [](const beast::error_code& ec) {
         if (ec)
             throw std::runtime_error(ec.message());
     };
     asio::ip::tcp::resolver resolver(ioc);
-    const auto endpoints = resolver.resolve(url.host().toStdString(), std::to_string(url.port(80)));
-    stream.expires_after(std::chrono::milliseconds(15000));
-    run([&](auto h) { stream.async_connect(endpoints, h); });
+    const auto endpoints =
+        resolver.resolve(host.toStdString(), std::to_string(url.port(defaultPort)));
+    stream.tcp().expires_after(std::chrono::milliseconds(15000));
+    check(run([&](auto h) { stream.tcp().async_connect(endpoints, h); }));
+    if (tls) {
+        SSL* ssl = stream.tls().native_handle();
+        remote::expectServerName(ssl, host);
+        stream.tcp().expires_after(std::chrono::milliseconds(5000));
+        const beast::error_code ec =
+            run([&](auto h) { stream.tls().async_handshake(asio::ssl::stream_base::client, h); });
+        if (ec)
+            remote::throwHandshakeFailure(ssl, host, ec, QStringLiteral("zaman aşımı"));
+    }
     QString target = url.path(QUrl::FullyEncoded);
     if (target.isEmpty())
         target = QStringLiteral("/");
     if (url.hasQuery())
         target += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
     http::request<http::empty_body> req{http::verb::get, target.toStdString(), 11};
-    const int port = url.port(80);
+    const int port = url.port(defaultPort);
     req.set(http::field::host,
-            (port == 80 ? url.host() : url.host() + QLatin1Char(':') + QString::number(port))
+            (port == defaultPort ? host : host + QLatin1Char(':') + QString::number(port))
                 .toStdString());
     req.keep_alive(false);
-    stream.expires_after(std::chrono::milliseconds(1500));
-    run([&](auto h) { http::async_write(stream, req, h); });
+    stream.tcp().expires_after(std::chrono::milliseconds(1500));
+    check(run([&](auto h) { http::async_write(stream, req, h); }));
     beast::flat_buffer buf;
     http::response<http::string_body> res;
-    stream.expires_after(std::chrono::milliseconds(1500));
-    run([&](auto h) { http::async_read(stream, buf, res, h); });
+    stream.tcp().expires_after(std::chrono::milliseconds(1500));
+    check(run([&](auto h) { http::async_read(stream, buf, res, h); }));
     beast::error_code ec;
-    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    stream.tcp().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     if (res.result_int() != 200)
         throw std::runtime_error("HTTP " + std::to_string(res.result_int()));
     return QString::fromUtf8(res.body().data(), qsizetype(res.body().size()));
@@ -132,10 +158,18 @@ QString IcIpAl() {
 }
 
 QString DisIpAl(const QString& adres, int turlar) {
+    return DisIpAl(adres, nullptr, turlar);
+}
+
+QString DisIpAl(const QString& adres, QString* guvensizlik, int turlar) {
     const QUrl url(adres);
     for (int i = 0; i < turlar; ++i) {
         try {
             return fetchOnce(url).trimmed();
+        } catch (const remote::UnsafeConnection& e) {
+            if (guvensizlik)
+                *guvensizlik = e.message();
+            return QString();
         } catch (const std::exception&) {
             if (i + 1 < turlar)
                 QThread::msleep(1000);

@@ -25,6 +25,9 @@ QString IcIpAl();
 // read timeout, one second's pause after a failed round, at most `turlar` rounds; empty text
 // when it gives up. Blocks: call it off the UI thread.
 QString DisIpAl(const QString& adres, int turlar = 10);
+// The same; when the page cannot be reached safely (a refused certificate, plain HTTP off
+// this computer) it is not tried again, and `guvensizlik` gets the reason.
+QString DisIpAl(const QString& adres, QString* guvensizlik, int turlar = 10);
 
 // "kaveltrimdornep" under the user's configuration folder, created on first use
 // (KAVELTRIM_DATA_DIR replaces it).

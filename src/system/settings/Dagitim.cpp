@@ -1,5 +1,7 @@
 #include "system/settings/Dagitim.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QUrl>
 #include <mutex>
 
@@ -17,11 +19,30 @@ QString& resimAdresi() {
 }
 }  // namespace
 
+// KAVELTRIM_SERVER_URL when it is set.
+QUrl sunucuUrl() {
+    return QUrl(qEnvironmentVariable("KAVELTRIM_SERVER_URL"));
+}
+
 QString sunucuHost() {
-    return env("KAVELTRIM_SERVER_HOST", "localhost");
+    const QUrl u = sunucuUrl();
+    return u.isValid() && !u.host().isEmpty() ? u.host()
+                                              : env("KAVELTRIM_SERVER_HOST", "localhost");
 }
 QString sunucuPort() {
+    const QUrl u = sunucuUrl();
+    if (u.isValid() && !u.host().isEmpty())
+        return QString::number(u.port(u.scheme() == QLatin1String("https") ? 443 : 80));
     return env("KAVELTRIM_SERVER_PORT", "9090");
+}
+bool sunucuGuvenli() {
+    return sunucuUrl().scheme() == QLatin1String("https");
+}
+QString guvenilenSertifikalar() {
+    return qEnvironmentVariable("KAVELTRIM_CA_FILE");
+}
+bool sifresizHttpIzinli() {
+    return qEnvironmentVariable("KAVELTRIM_ALLOW_PLAIN_HTTP") == QLatin1String("1");
 }
 
 QString webAdresi() {
@@ -42,6 +63,16 @@ QString webSitesiAdi() {
 void sunucuAdresiniAyarla(remote::ServerConnection& baglanti) {
     baglanti.setHostName(sunucuHost());
     baglanti.setPort(sunucuPort());
+    baglanti.params().tls = sunucuGuvenli();
+    baglanti.params().caFile = guvenilenSertifikalar();
+    baglanti.params().allowPlainHttp = sifresizHttpIzinli();
+    // Qt's own HTTPS requests trust what the calls trust.
+    const QString ca = guvenilenSertifikalar();
+    if (!ca.isEmpty()) {
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        c.setCaCertificates(QSslCertificate::fromPath(ca));
+        QSslConfiguration::setDefaultConfiguration(c);
+    }
 }
 
 QString ResimAdresi() {
