@@ -229,6 +229,8 @@ ALTER TABLE stoklar DROP COLUMN maliyet_kr;
 ALTER TABLE stoklar DROP COLUMN maliyet_para;
 ALTER TABLE cariler DROP COLUMN tlborc_kr;
 ALTER TABLE cariler DROP COLUMN tlalacak_kr;
+DROP TABLE cihaz_anahtarlari;
+DROP TABLE siparis_anahtarlari;
 PRAGMA user_version = 12;
 )sql"));
     server.start();
