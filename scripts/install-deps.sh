@@ -10,7 +10,7 @@ packages=(
   libfreexl-dev libsodium-dev
   fonts-dejavu-core fonts-liberation
   libcairo2-dev libpango1.0-dev poppler-utils curl
-  libcurl4-openssl-dev openssl python3-aiosmtpd
+  libcurl4-openssl-dev libssl-dev openssl python3-aiosmtpd
 )
 # In CI the spreadsheet export is also read back by LibreOffice, a second and stricter reader;
 # on a developer's machine that test runs when LibreOffice is there.
