@@ -15,6 +15,8 @@ packages=(
 # In CI the spreadsheet export is also read back by LibreOffice, a second and stricter reader;
 # on a developer's machine that test runs when LibreOffice is there.
 if [[ ${CI:-} == true ]]; then packages+=(libreoffice-calc-nogui); fi
+# The fuzz targets (scripts/fuzz.sh, run in CI too) are built with clang and its libFuzzer.
+if [[ ${CI:-} == true || ${KV_FUZZ:-} == 1 ]]; then packages+=(clang libclang-rt-14-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

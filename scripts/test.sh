@@ -2,7 +2,8 @@
 # Installs what is missing, builds in Release and runs every test through CTest.
 # With CI=true it also builds and runs the whole suite once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the tests of the background calls, the list tabs and the
-# program's end under ThreadSanitizer.
+# program's end under ThreadSanitizer, and then runs the fuzz targets (scripts/fuzz.sh) for
+# 30 seconds each.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -53,4 +54,9 @@ if [[ "${CI:-}" == "true" || "${KV_TSAN:-}" == "1" ]]; then
   ctest --test-dir "$root/build-tsan" -j "$test_jobs" --output-on-failure \
     -R '^(common\.(BackgroundCall|CallPatterns)|catalogue\.StockList|app\.(MainWindow|ProgramEnd|Login)|remote\.(Session[A-Za-z]*|KeptConnection)|service\.(Records|RecordColumns))\.'
   stage "TSan tests"
+fi
+
+if [[ "${CI:-}" == "true" || "${KV_FUZZ:-}" == "1" ]]; then
+  "$root/scripts/fuzz.sh"
+  stage "fuzzing"
 fi

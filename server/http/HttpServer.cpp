@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "core/WorkBudget.h"
+#include "http/RequestParser.h"
 #include "http/WorkPool.h"
 #include "methods/Dispatcher.h"
 #include "remote/MaybeTlsStream.h"
@@ -64,48 +65,6 @@ namespace {
 using Shared = HttpServer::Shared;
 using Response = http::response<http::string_body>;
 using Clock = std::chrono::steady_clock;
-
-// A request body held in a string that grows with the bytes that arrive. Beast's string body
-// reserves the whole announced length at once, so that a caller announcing large bodies and
-// sending nothing would hold the memory all the same.
-struct GrowingBody {
-    using value_type = std::string;
-    static std::uint64_t size(const value_type& body) { return body.size(); }
-
-    class reader {
-      public:
-        template <bool isRequest, class Fields>
-        reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
-        void init(const boost::optional<std::uint64_t>& length, beast::error_code& ec) {
-            ec = length && *length > body_.max_size() ? http::error::buffer_overflow
-                                                      : beast::error_code();
-        }
-        template <class ConstBufferSequence>
-        std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
-            const std::size_t extra = asio::buffer_size(buffers);
-            const std::size_t size = body_.size();
-            if (extra > body_.max_size() - size) {
-                ec = http::error::buffer_overflow;
-                return 0;
-            }
-            body_.resize(size + extra);
-            char* dest = body_.data() + size;
-            for (const auto b : beast::buffers_range_ref(buffers)) {
-                std::memcpy(dest, b.data(), b.size());
-                dest += b.size();
-            }
-            ec = {};
-            return extra;
-        }
-        void finish(beast::error_code& ec) { ec = {}; }
-
-      private:
-        value_type& body_;
-    };
-    using writer = http::string_body::writer;
-};
-
-using Request = http::request<GrowingBody>;
 
 // The address as the caller would write it: an IPv4 peer on an IPv6 socket without ::ffff:.
 std::string peerAddress(const tcp::endpoint& ep) {
@@ -324,7 +283,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         busy_ = false;
         bodyHold_.reset();  // the last request is answered
         parser_.emplace();
-        parser_->body_limit(limits().maxBody);
+        limitRequest(*parser_, limits());
         if (buffer_.size() > 0) {
             readHeader();
             return;
@@ -647,7 +606,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
     remote::MaybeTlsStream stream_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<GrowingBody>> parser_;
+    std::optional<RequestParser> parser_;
     std::shared_ptr<Shared> shared_;
     asio::steady_timer signInWait_;                  // a sign-in waiting for its account's delay
     std::shared_ptr<BodyHold> bodyHold_;             // the body budget of the request being read

@@ -8,6 +8,7 @@
 #include "methods/JsonShape.h"
 #include "methods/TextLimits.h"
 #include "platform/PasswordHash.h"
+#include "remote/JsonNumbers.h"
 #include "remote/baglantiu.h"
 #include "storage/Storage.h"
 
@@ -152,6 +153,68 @@ QString tooManyRequests(std::chrono::seconds wait) {
 
 std::string errorBody(const QString& message) {
     return "{\"error\":{\"class\":\"EServerMethodError\",\"message\":" + jsonString(message) + "}}";
+}
+
+CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
+                      rapidjson::Document& d) {
+    const auto refuse = [](const QString& why) { return CallBody{nullptr, {400, errorBody(why)}}; };
+    switch (checkJsonShape(body)) {
+        case JsonShape::Fits:
+            break;
+        case JsonShape::TooDeep:
+            return refuse(QStringLiteral("İstek gövdesi çok derin iç içe geçmiş (en çok %1 düzey); "
+                                         "istek işlenmedi (%2)")
+                              .arg(kMaxJsonDepth)
+                              .arg(u(spec.name)));
+        case JsonShape::LoneSurrogate:
+            return refuse(QStringLiteral("İstek gövdesinde geçersiz metin var: eşi olmayan bir "
+                                         "UTF-16 vekil kodu (%1)")
+                              .arg(u(spec.name)));
+    }
+    const auto notJson = [&spec] {
+        return QStringLiteral("İstek gövdesi {\"params\": [...]} biçiminde JSON olmalı (%1)")
+            .arg(u(spec.name));
+    };
+    // JSON holds no NUL byte; the parser would take one for the end of the body and read only
+    // what stands before it.
+    if (body.find('\0') != std::string_view::npos)
+        return refuse(notJson());
+    // Strings must be valid UTF-8: they end up in the database and in other answers. The
+    // parse copies them out of the body: parsed in place, the check of a character cut off by
+    // the body's end would read past the end.
+    const rapidjson::ParseResult parsed =
+        remote::parseExact<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+            d, body);
+    if (parsed) {
+        if (auto refusal = repeatedMemberRefusal(d, spec.name))
+            return {nullptr, std::move(*refusal)};
+    }
+    const rapidjson::Value* args = nullptr;
+    if (parsed && d.IsObject()) {
+        const auto it = d.FindMember("params");
+        if (it != d.MemberEnd() && it->value.IsArray())
+            args = &it->value;
+    }
+    if (!args)
+        return refuse(notJson());
+    if (args->Size() != spec.inCount()) {
+        return refuse(QStringLiteral("%1 metodu %2 parametre bekliyor, %3 geldi")
+                          .arg(u(spec.name))
+                          .arg(spec.inCount())
+                          .arg(args->Size()));
+    }
+    rapidjson::SizeType i = 0;
+    for (std::size_t p = 0; p < spec.paramCount; ++p) {
+        const remote::ParamSpec& ps = spec.params[p];
+        if (ps.direction != Direction::In)
+            continue;
+        const QString problem = typeProblem(ps, (*args)[i++]);
+        if (!problem.isEmpty()) {
+            return refuse(QStringLiteral("%1 metodunun \"%2\" parametresi %3")
+                              .arg(u(spec.name), u(ps.name), problem));
+        }
+    }
+    return {args, {}};
 }
 
 Call::Call(const remote::MethodSpec& spec, const MethodDeclaration& declaration,
@@ -335,9 +398,11 @@ std::chrono::milliseconds Dispatcher::signInDelay(std::string_view body) {
 }
 
 DispatchResult Dispatcher::openSession(std::string body, const std::string& peer) {
-    rapidjson::Document d;
-    d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(body.c_str(),
-                                                                                    body.size());
+    rapidjson::Document d;  // stays null, and the request is refused, for a body with a NUL byte
+    if (body.find('\0') == std::string::npos) {
+        d.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+            body.c_str(), body.size());
+    }
     if (!d.HasParseError()) {
         if (auto refusal = repeatedMemberRefusal(d, "session"))
             return std::move(*refusal);
@@ -501,57 +566,11 @@ DispatchResult Dispatcher::dispatch(std::string_view method, std::string body,
             return refusal;
     }
 
-    switch (checkJsonShape(body)) {
-        case JsonShape::Fits:
-            break;
-        case JsonShape::TooDeep:
-            return {400, errorBody(QStringLiteral("İstek gövdesi çok derin iç içe geçmiş (en çok "
-                                                  "%1 düzey); istek işlenmedi (%2)")
-                                       .arg(kMaxJsonDepth)
-                                       .arg(u(method)))};
-        case JsonShape::LoneSurrogate:
-            return {400, errorBody(QStringLiteral("İstek gövdesinde geçersiz metin var: eşi "
-                                                  "olmayan bir UTF-16 vekil kodu (%1)")
-                                       .arg(u(method)))};
-    }
-    // Strings must be valid UTF-8: they end up in the database and in other answers.
     rapidjson::Document d;
-    d.ParseInsitu<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag |
-                  rapidjson::kParseIterativeFlag>(body.data());
-    if (!d.HasParseError()) {
-        if (auto refusal = repeatedMemberRefusal(d, method))
-            return std::move(*refusal);
-    }
-    const rapidjson::Value* paramsValue = nullptr;
-    if (!d.HasParseError() && d.IsObject()) {
-        const auto it = d.FindMember("params");
-        if (it != d.MemberEnd() && it->value.IsArray())
-            paramsValue = &it->value;
-    }
-    if (!paramsValue) {
-        return {
-            400,
-            errorBody(QStringLiteral("İstek gövdesi {\"params\": [...]} biçiminde JSON olmalı (%1)")
-                          .arg(u(method)))};
-    }
-    const auto& args = *paramsValue;
-    if (args.Size() != spec->inCount()) {
-        return {400, errorBody(QStringLiteral("%1 metodu %2 parametre bekliyor, %3 geldi")
-                                   .arg(u(method))
-                                   .arg(spec->inCount())
-                                   .arg(args.Size()))};
-    }
-    rapidjson::SizeType i = 0;
-    for (std::size_t p = 0; p < spec->paramCount; ++p) {
-        const remote::ParamSpec& ps = spec->params[p];
-        if (ps.direction != Direction::In)
-            continue;
-        const QString problem = typeProblem(ps, args[i++]);
-        if (!problem.isEmpty()) {
-            return {400, errorBody(QStringLiteral("%1 metodunun \"%2\" parametresi %3")
-                                       .arg(u(method), u(ps.name), problem))};
-        }
-    }
+    CallBody read = readCallBody(*spec, body, d);
+    if (!read.params)
+        return std::move(read.refusal);
+    const auto& args = *read.params;
 
     if (!declaration) {
         return {500, errorBody(QStringLiteral("Bu metod henüz hizmette değil"))};

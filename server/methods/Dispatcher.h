@@ -123,6 +123,19 @@ struct DispatchResult {
     std::string body;
 };
 
+// A call body read and checked against its catalogue entry before anything acts on it.
+struct CallBody {
+    const rapidjson::Value* params = nullptr;  // the in-parameters, when the body passes
+    DispatchResult refusal;                    // else the 400 answer
+};
+
+// Reads the body of a call of `spec` into `d` and checks it: nesting and escapes
+// (JsonShape.h), valid UTF-8 JSON without a NUL byte, no member named twice in one object, an
+// object whose "params" array holds the catalogue's in-parameters, each of its declared type.
+// Needs neither a session nor storage.
+CallBody readCallBody(const remote::MethodSpec& spec, std::string_view body,
+                      rapidjson::Document& d);
+
 class Dispatcher {
   public:
     Dispatcher(Storage& storage, SessionTable& sessions, CallerLimits& limits);

@@ -251,7 +251,8 @@ bool excelDateSerial(double days, double& serial) {
 }
 
 XlsWriter::XlsWriter(const QString& sheetName) : sheetName_(sheetName) {
-    static const QString kForbidden = QStringLiteral(":\\/?*[]");
+    // The characters a sheet name may not hold: the format also forbids NUL and 0x03.
+    static const QString kForbidden = QStringLiteral(":\\/?*[]") + QChar(0) + QChar(3);
     const bool bad = sheetName.isEmpty() || sheetName.size() > 31 ||
                      std::any_of(sheetName.begin(), sheetName.end(),
                                  [](QChar c) { return kForbidden.contains(c); }) ||
@@ -259,7 +260,8 @@ XlsWriter::XlsWriter(const QString& sheetName) : sheetName_(sheetName) {
     if (bad) {
         throw XlsError(
             QStringLiteral("Geçersiz sayfa adı \"%1\": 1 ile 31 karakter arası olmalı ve "
-                           ": \\ / ? * [ ] karakterlerini içermemelidir.")
+                           ": \\ / ? * [ ] karakterlerini ya da NUL ve 0x03 denetim "
+                           "karakterlerini içermemelidir.")
                 .arg(sheetName));
     }
     styles_.push_back(Style{});

@@ -39,7 +39,7 @@ class XlsWriter {
     static constexpr int kMaxTextLength = 32767;
 
     // Throws XlsError for a sheet name Excel does not accept (1 to 31 characters, none of
-    // : \ / ? * [ ], not starting or ending with an apostrophe).
+    // : \ / ? * [ ] and no NUL or 0x03, not starting or ending with an apostrophe).
     explicit XlsWriter(const QString& sheetName = QStringLiteral("Sayfa1"));
 
     // A cell style: an Excel number format ("" for General, "#,##0.00", "dd.mm.yyyy", ...)

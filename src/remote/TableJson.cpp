@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "remote/JsonNumbers.h"
 #include "remote/RemoteError.h"
 
 namespace kv::remote {
@@ -18,7 +19,7 @@ using platform::MemTable;
 
 namespace {
 
-constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | rapidjson::kParseFullPrecisionFlag;
+constexpr unsigned kParseFlags = rapidjson::kParseInsituFlag | kExactNumbersFlag;
 
 RemoteError unreadable(const QString& why) {
     return RemoteError(QStringLiteral("Sunucunun cevabı okunamadı: ") + why);
@@ -590,11 +591,14 @@ void parseInPlace(std::string& text, Handler& handler, TableBuilder& builder) {
     builder.watch(&ss, text.size());
     rapidjson::Reader reader;
     rapidjson::ParseResult r;
+    ExactNumbers<rapidjson::InsituStringStream, Handler> numbers(ss, handler);
     try {
-        r = reader.Parse<kParseFlags>(ss, handler);
+        r = reader.Parse<kParseFlags>(ss, numbers);
     } catch (const platform::MemTableError& e) {  // a column beyond what the table can hold
         throw unreadable(e.message());
     }
+    if (numbers.tooBig())
+        r.Set(rapidjson::kParseErrorNumberTooBig, *numbers.tooBig());
     if (!r) {
         const QString why = handler.error();
         throw unreadable(why.isEmpty() ? parseErrorText(r.Code(), r.Offset()) : why);
@@ -613,9 +617,9 @@ void decodeDomReply(const std::string& body, rapidjson::Document& result,
         throw unreadable(parseErrorText(rapidjson::kParseErrorDocumentRootNotSingular,
                                         std::size_t(static_cast<const char*>(nul) - body.data())));
     }
-    result.Parse<rapidjson::kParseFullPrecisionFlag>(body.data(), body.size());
-    if (result.HasParseError()) {
-        const QString why = parseErrorText(result.GetParseError(), result.GetErrorOffset());
+    const rapidjson::ParseResult parsed = parseExact(result, body);
+    if (!parsed) {
+        const QString why = parseErrorText(parsed.Code(), parsed.Offset());
         result.SetNull();
         throw unreadable(why);
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "remote/JsonNumbers.h"
 #include "remote/baglantiu.h"
 #include "remote/mobilstokunit.h"
 
@@ -92,8 +93,7 @@ std::string toJson(const TransferObject& obj) {
 
 std::unique_ptr<TransferObject> fromJson(std::string_view json) {
     rapidjson::Document d;
-    d.Parse<rapidjson::kParseFullPrecisionFlag>(json.data(), json.size());
-    if (d.HasParseError())
+    if (!parseExact(d, json))
         throw RecordFormatError("geçersiz JSON");
     return readTransferObject(d);
 }

@@ -293,6 +293,10 @@ TEST_F(Xls, WhatTheFormatCannotHoldIsRefusedInTurkish) {
          "Geçersiz sayfa adı"},
         {"sheet name of 32 characters", [] { XlsWriter w(QString(32, u's')); },
          "Geçersiz sayfa adı"},
+        {"sheet name holding a NUL", [] { XlsWriter w(QStringLiteral("a") + QChar(0) + u'b'); },
+         "Geçersiz sayfa adı"},
+        {"sheet name holding 0x03", [] { XlsWriter w(QStringLiteral("a\x03")); },
+         "Geçersiz sayfa adı"},
         {"unwritable folder", [] { XlsWriter().save(QStringLiteral("/olmayan-klasor/dosya.xls")); },
          "dosyası kaydedilemedi"},
     };

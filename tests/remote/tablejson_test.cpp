@@ -304,6 +304,48 @@ TEST(TableJson, ReplyMembersInAnyOrder) {
     EXPECT_EQ(out.Size(), 0u);
 }
 
+// Numbers at the edges of the double range read as the nearest double, zero with its sign: the
+// parser's own full-precision reading took a zero with a large exponent for another number,
+// read a number just below the smallest double as NaN, and ended the program on a long number
+// with an exponent below -340.
+TEST(TableJson, NumbersAtTheEdgesOfTheDoubleRangeReadExactly) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0e-300", 0.0},
+        {"-0E55", -0.0},
+        {"0.000000000000000000000000", 0.0},
+        {"-0.0e-23", -0.0},
+        {"8.88888888888888836e-325", 0.0},
+        {"1.22222222222222222222222225e-350", 0.0},
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"0.1", 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const MemTable t = decode(
+            std::string(R"({"columns":[{"name":"A","type":"double"}],"rows":[[)") + c.text + "]]}");
+        ASSERT_EQ(t.rowCount(), 1);
+        EXPECT_EQ(t.toDouble(0, 0), c.value);
+        EXPECT_EQ(std::signbit(t.toDouble(0, 0)), std::signbit(c.value));
+
+        MemTable none;
+        rapidjson::Document result, out;
+        std::string tableReply = std::string(R"({"result":null,"out":[)") + c.text + "]}";
+        kv::remote::decodeReply(tableReply, ValueType::Table, none, result, out);
+        ASSERT_EQ(out.Size(), 1u);
+        EXPECT_EQ(out[0].GetDouble(), c.value);
+        EXPECT_EQ(std::signbit(out[0].GetDouble()), std::signbit(c.value));
+
+        std::string reply = std::string(R"({"result":)") + c.text + "}";
+        kv::remote::decodeReply(reply, ValueType::Double, none, result, out);
+        EXPECT_EQ(result.GetDouble(), c.value);
+        EXPECT_EQ(std::signbit(result.GetDouble()), std::signbit(c.value));
+    }
+}
+
 TEST(TableJson, RefusesMalformedReplies) {
     struct Case {
         const char* body;

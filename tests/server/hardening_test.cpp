@@ -95,6 +95,9 @@ TEST_F(Hardening, BodiesThatWouldBreakTheJsonReaderAreRefused) {
          "İstek gövdesinde geçersiz metin var: eşi olmayan bir UTF-16 vekil kodu (EchoString)"},
         {"a pair the wrong way round", R"({"params":["\udc00\ud800"]})",
          "İstek gövdesinde geçersiz metin var: eşi olmayan bir UTF-16 vekil kodu (EchoString)"},
+        // The parser would stop at the NUL and take the call before it.
+        {"a NUL byte after the call", R"({"params":["a"]})" + std::string("\0x", 2),
+         R"(İstek gövdesi {"params": [...]} biçiminde JSON olmalı (EchoString))"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,6 +105,14 @@ TEST_F(Hardening, BodiesThatWouldBreakTheJsonReaderAreRefused) {
         EXPECT_EQ(a.status, 400);
         EXPECT_EQ(a.message(), c.message);
     }
+    // A right sign-in followed by a NUL byte is no JSON either.
+    const HttpAnswer signIn =
+        send(RawHttp::session(R"({"workstation":"KVDEMO-BAYI-0","user":"DEMO","password":"1234"})" +
+                              std::string("\0", 1)));
+    EXPECT_EQ(signIn.status, 400);
+    EXPECT_EQ(signIn.message(), R"(Oturum isteği {"workstation": ..., "user": ..., )"
+                                R"("password": ...} ya da şifre yerine {"device": ...} )"
+                                R"(biçiminde olmalı)");
     EXPECT_TRUE(server.running());
     expectAlive();
     // A real surrogate pair is a character like any other; escaped quotes do not fool the
