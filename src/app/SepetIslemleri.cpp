@@ -46,22 +46,22 @@ void SepetIslemleri::Ac(Kaynak kaynak, platform::MemTable& tablo, int row) {
     // the time it comes; the item is found again by its number.
     const int stokno = service::StockItem::oku(tablo, row).stokno;
     platform::MemTable* t = &tablo;
-    b_.servis->yukle(b_.sepet,
-                     [this, kaynak, t, stokno](service::Sonuc<service::SepetServisi::Tablo> s) {
-                         if (!s.tamam()) {
-                             MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
-                             emit islemBitti();
-                             return;
-                         }
-                         b_.sepet->sepetiGoster(**s.deger);
-                         for (int r = 0; t->isActive() && r < t->rowCount(); ++r) {
-                             if (service::StockItem::oku(*t, r).stokno == stokno) {
-                                 ac(kaynak, *t, r);
-                                 return;
-                             }
-                         }
-                         emit islemBitti();
-                     });
+    b_.servis->yukle(
+        b_.sepet, [this, kaynak, t, stokno](service::Sonuc<service::SepetServisi::Tablo> s) {
+            if (!s.tamam()) {
+                MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
+                emit islemBitti();
+                return;
+            }
+            b_.sepet->sepetiGoster(**s.deger);
+            for (int r = 0; t->isActive() && r < t->rowCount(); ++r) {
+                if (service::StockItem::oku(*t, r).stokno == stokno) {
+                    ac(kaynak, *t, r);
+                    return;
+                }
+            }
+            emit islemBitti();
+        });
 }
 
 void SepetIslemleri::ac(Kaynak kaynak, const platform::MemTable& tablo, int row) {
@@ -131,9 +131,10 @@ void SepetIslemleri::SatirDuzenle(int sepetRow) {
 void SepetIslemleri::cevapla(service::Sonuc<service::SepetServisi::SatirCevabi> s,
                              const std::function<void(bool)>& bitti) {
     if (!s.tamam()) {
-        // The server's own words (an account closed, a session refused, a broken call); the
-        // basket as the server holds it now, as far as it can be read.
-        MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+        // The server's own words (an account closed, a session refused) or the connection
+        // message for a call that broke off; the basket as the server holds it now, as far as
+        // it can be read.
+        MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
         if (s.hata->tur != service::ServisHatasi::Tur::Baglanamadi)
             sepetiYenile();
         bitti(false);

@@ -245,7 +245,7 @@ void Sepet::yenile(bool mesajli) {
         if (s.tamam())
             sepetiGoster(**s.deger);
         else if (mesajli)
-            MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+            MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
         emit yuklendi();
     });
 }
@@ -286,7 +286,7 @@ void Sepet::Goster() {
                 sepetiGoster(*s.deger->sepet);
                 teslimKargo->TeslimKargoDoldur(s.deger->teslimTurleri, s.deger->kargoTurleri);
             } else {
-                MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+                MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
             }
             emit yuklendi();
         });
@@ -344,7 +344,7 @@ void Sepet::SatirSil() {
     b_.servis->satirSil(
         this, sirano, aciklama, [this](service::Sonuc<service::SepetServisi::SepetCevabi> s) {
             if (!s.tamam()) {
-                MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+                MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
                 return;
             }
             cevaptakiSepet(&*s.deger, true);
@@ -362,7 +362,7 @@ void Sepet::HepsiniSil() {
     }
     b_.servis->hepsiniSil(this, [this](service::Sonuc<service::SepetServisi::SepetCevabi> s) {
         if (!s.tamam()) {
-            MesajKutusu(s.hata->mesaj, MesajTuru::Hata, QMessageBox::Ok, 2);
+            MesajKutusu(s.hata->gosterilecekMesaj(), MesajTuru::Hata, QMessageBox::Ok, 2);
             return;
         }
         MesajKutusu(QStringLiteral("Sepet Silindi !"), MesajTuru::Bilgi, QMessageBox::Ok, 2);

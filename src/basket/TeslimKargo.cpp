@@ -81,23 +81,24 @@ void TeslimKargo::KargolariDoldur(int kargoTuru) {
         kargocombo->setCurrentIndex(-1);
     }
     kargocombo->setEnabled(false);
-    servis_->kargolar(
-        this, kargoTuru, [this, no](service::Sonuc<std::vector<service::CargoCompany>> s) {
-            if (no != kargoYuklemeNo_)
-                return;  // overtaken: the latest read fills the list
-            kargocombo->setEnabled(true);
-            if (!s.tamam()) {
-                common::MesajKutusu(s.hata->mesaj, common::MesajTuru::Hata, QMessageBox::Ok, 2);
-                emit kargolarYuklendi();
-                return;
-            }
-            kargo = std::move(*s.deger);
-            const QSignalBlocker sessiz(kargocombo);
-            for (const service::CargoCompany& k : kargo)
-                kargocombo->addItem(k.adi);
-            kargocombo->setCurrentIndex(-1);
-            emit kargolarYuklendi();
-        });
+    servis_->kargolar(this, kargoTuru,
+                      [this, no](service::Sonuc<std::vector<service::CargoCompany>> s) {
+                          if (no != kargoYuklemeNo_)
+                              return;  // overtaken: the latest read fills the list
+                          kargocombo->setEnabled(true);
+                          if (!s.tamam()) {
+                              common::MesajKutusu(s.hata->gosterilecekMesaj(),
+                                                  common::MesajTuru::Hata, QMessageBox::Ok, 2);
+                              emit kargolarYuklendi();
+                              return;
+                          }
+                          kargo = std::move(*s.deger);
+                          const QSignalBlocker sessiz(kargocombo);
+                          for (const service::CargoCompany& k : kargo)
+                              kargocombo->addItem(k.adi);
+                          kargocombo->setCurrentIndex(-1);
+                          emit kargolarYuklendi();
+                      });
 }
 
 int TeslimKargo::firmaSatiri() const {

@@ -145,10 +145,12 @@ void HazirStokListesi::Yukle() {
         emit yuklendi();
         if (s.tamam())
             return;
-        // No connection: the connection message; any other failure reaches the error report
-        // with the server's words.
-        if (s.hata->tur == service::ServisHatasi::Tur::Baglanamadi)
-            common::MesajKutusu(s.hata->mesaj, common::MesajTuru::Hata, QMessageBox::Ok, 2);
+        // No connection, or a call that broke off: the connection message; any other failure
+        // reaches the error report with the server's words.
+        using Tur = service::ServisHatasi::Tur;
+        if (s.hata->tur == Tur::Baglanamadi || s.hata->tur == Tur::Kesildi)
+            common::MesajKutusu(s.hata->gosterilecekMesaj(), common::MesajTuru::Hata,
+                                QMessageBox::Ok, 2);
         else
             platform::reportError(s.hata->mesaj);
     };

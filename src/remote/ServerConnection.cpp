@@ -30,6 +30,27 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+
+// Why a request or its answer broke off, in the words a dealer reads; the transport's own
+// words for what is rarer.
+QString brokenExchangeReason(const beast::error_code& ec) {
+    if (ec == beast::error::timeout)
+        return QStringLiteral("cevap zaman aşımına uğradı");
+    if (ec == http::error::end_of_stream || ec == asio::error::eof)
+        return QStringLiteral("sunucu bağlantıyı cevap vermeden kapattı");
+    if (ec == http::error::partial_message || ec == asio::ssl::error::stream_truncated)
+        return QStringLiteral("cevap yarıda kaldı");
+    if (ec == asio::error::connection_reset || ec == asio::error::broken_pipe ||
+        ec == asio::error::connection_aborted)
+        return QStringLiteral("bağlantı koptu");
+    if (ec.category() == beast::error_code(http::error::end_of_stream).category())
+        return QStringLiteral("cevap okunamadı (%1)").arg(QString::fromStdString(ec.message()));
+    return QStringLiteral("bağlantı hatası (%1)").arg(QString::fromStdString(ec.message()));
+}
+
+}  // namespace
+
 // Blocking use of an asynchronous stream: every operation is started, then the private
 // io_context is run until it completes or its deadline expires (which closes the socket).
 struct ServerConnection::Socket {
@@ -279,11 +300,9 @@ ServerConnection::Reply ServerConnection::exchangeOnce(const std::string& target
     req.prepare_payload();
 
     const auto fail = [this](const beast::error_code& ec) -> RemoteError {
-        const QString reason = ec == beast::error::timeout
-                                   ? QStringLiteral("cevap zaman aşımına uğradı")
-                                   : QString::fromStdString(ec.message());
         close();
-        return RemoteError(QStringLiteral("Sunucu ile bağlantı kesildi: %1").arg(reason));
+        return RemoteError(
+            QStringLiteral("Sunucu ile bağlantı kesildi: %1").arg(brokenExchangeReason(ec)));
     };
 
     s.stream->tcp().expires_after(std::chrono::milliseconds(params_.readTimeoutMs));
