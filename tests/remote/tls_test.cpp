@@ -8,6 +8,7 @@
 #include "remote/RemoteError.h"
 #include "remote/ServerConnection.h"
 #include "remote/TServerMethods1Client.h"
+#include "support/FaultRelay.h"
 #include "support/TestCertificates.h"
 #include "support/TestServer.h"
 
@@ -141,4 +142,27 @@ TEST(Tls, PlainHttpCarriesNoPasswordOffThisComputerUnlessAllowed) {
             EXPECT_TRUE(allowed);
         }
     }
+}
+
+// A peer that takes the connection and never answers the TLS handshake (a stalled proxy, a
+// server that hangs): the sign-in gives up within the connection's time limit and says so.
+TEST(Tls, AStalledHandshakeGivesUpAndSaysSo) {
+    test::FaultRelay silent(9);  // never forwards: the server's port does not matter
+    silent.setFault(test::FaultRelay::Fault::Silent);
+    remote::ConnectionParams p;
+    p.hostName = QStringLiteral("127.0.0.1");
+    p.port = QString::number(silent.serverPort());
+    p.tls = true;
+    p.connectTimeoutMs = 300;
+    ServerConnection conn(p);
+    try {
+        signIn(conn);
+        ADD_FAILURE() << "signed in";
+    } catch (const remote::ConnectFailed& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Sunucuya bağlanılamadı (127.0.0.1:%1): TLS el "
+                                              "sıkışması zaman aşımına uğradı")
+                                   .arg(silent.serverPort()))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(conn.hasSession());
 }
