@@ -1,5 +1,5 @@
 // The server killed (SIGKILL) at a random moment while a client writes and another searches,
-// for every write of the basket and the order: after a restart on the same database each
+// for every write of the basket, the order and the open balances: after a restart on the same database each
 // write the server acknowledged is there, the one cut short is there whole or not at all, and
 // the database is sound. The moments come from a seed that the test prints; KV_CRASH_SEED
 // runs a printed seed again.
@@ -24,22 +24,26 @@ using namespace kv;
 namespace {
 
 constexpr int kDealer = 1001;
+constexpr int kPricedAccount = 1003;  // served by the representative who may set prices
 
 // A representative's connection (one per thread).
 struct Client {
-    explicit Client(const test::TestServer& server) {
+    Client(const test::TestServer& server, const char* workstation) {
         conn.setHostName(server.host());
         conn.setPort(QString::number(server.port()));
-        test::signIn(conn, test::kRep1Workstation);
+        test::signIn(conn, workstation);
         proxy = std::make_unique<remote::TServerMethods1Client>(&conn);
     }
     remote::ServerConnection conn;
     std::unique_ptr<remote::TServerMethods1Client> proxy;
 };
 
+// The account the writes of the current kind go to.
+int account = kDealer;
+
 std::unique_ptr<remote::TSonucBilgisi> login() {
     auto b = std::make_unique<remote::TSonucBilgisi>();
-    b->setCARINO(kDealer);
+    b->setCARINO(account);
     return b;
 }
 
@@ -48,19 +52,23 @@ std::unique_ptr<remote::TSonucBilgisi> login() {
 // acknowledged it, and `present` is a query giving 1 when write `i` is stored.
 struct Write {
     const char* method;
+    // Whose account and who writes: representative 1 for the demo dealer; the one who may
+    // set prices for the price changes.
+    int account;
+    const char* workstation;
     std::function<void(remote::TServerMethods1Client&, std::vector<int>& lines, int count)> prepare;
     std::function<bool(remote::TServerMethods1Client&, const std::vector<int>& lines, int i)> write;
     std::function<QString(const std::vector<int>& lines, int i)> present;
 };
 
 int addLine(remote::TServerMethods1Client& p, int stokno, double miktar) {
-    return p.SepetEkle(login(), kDealer, stokno, QStringLiteral("X"), QStringLiteral("X"), miktar,
+    return p.SepetEkle(login(), account, stokno, QStringLiteral("X"), QStringLiteral("X"), miktar,
                        20, 100, 10, 0, 0);
 }
 
 // The basket's line numbers, newest last.
 std::vector<int> basketLines(remote::TServerMethods1Client& p) {
-    const auto& t = p.SepetVer(kDealer);
+    const auto& t = p.SepetVer(account);
     std::vector<int> out;
     for (int r = 0; r < t.rowCount(); ++r)
         out.push_back(int(t.toInt(r, t.columnIndex(u"SIRANO"))));
@@ -85,6 +93,13 @@ class Crash : public test::ServerTest {
                                      "(SELECT siparisno FROM siparis_satirlari)")),
                   QStringLiteral("0"))
             << "no order without its lines";
+        EXPECT_EQ(
+            sql(QStringLiteral(
+                "SELECT count(*) FROM siparis_satirlari l WHERE miktar = 10 AND (bakiye <> 10 OR "
+                "birimfiyat_kr <> 10000) <> EXISTS (SELECT 1 FROM bakiye_degisiklikleri "
+                "d WHERE d.satirno = l.sirano)")),
+            QStringLiteral("0"))
+            << "a changed ordered line and the record of its change go together";
         EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM sepet WHERE nettutar_kr <> tutar_kr - "
                                      "indirimtutar_kr OR tutar_kr <> CAST(round(miktar * "
                                      "birimfiyat_kr) AS INTEGER)")),
@@ -92,26 +107,44 @@ class Crash : public test::ServerTest {
     }
 };
 
-TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
+// One kind of write per test, named by its method.
+class CrashDuring : public Crash, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
     const int stokno = item();
+    const QString barkod =
+        sql(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1").arg(stokno));
+    // `count` lines of 10 ordered in one order; their order line numbers.
+    const auto orderedLines = [&](remote::TServerMethods1Client& p, std::vector<int>& lines,
+                                  int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(addLine(p, stokno, 10), 1);
+        ASSERT_TRUE(p.SiparisKaydet(login(), account, 2, 3, QString(), 0, 301));
+        for (const QString& l :
+             sql(QStringLiteral("SELECT sirano FROM siparis_satirlari WHERE siparisno = (SELECT "
+                                "max(sirano) FROM siparisler) ORDER BY sirano"))
+                 .split(QLatin1Char('\n')))
+            lines.push_back(l.toInt());
+        ASSERT_EQ(int(lines.size()), count);
+    };
     constexpr int kWrites = 150;
     QString round;  // the round's mark in the orders' notes: orders stay from round to round
     const Write writes[] = {
-        {"SepetEkle", nullptr,
+        {"SepetEkle", kDealer, test::kRep1Workstation, nullptr,
          [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
              return addLine(p, stokno, 1 + i) == 1;
          },
          [](const std::vector<int>&, int i) {
              return QStringLiteral("SELECT count(*) FROM sepet WHERE miktar = %1").arg(1 + i);
          }},
-        {"SepetGuncelle",
+        {"SepetGuncelle", kDealer, test::kRep1Workstation,
          [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
              for (int i = 0; i < count; ++i)
                  ASSERT_EQ(addLine(p, stokno, 1), 1);
              lines = basketLines(p);
          },
          [&](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
-             return p.SepetGuncelle(login(), kDealer, 0, QString(), QString(), 1000 + i, 20, 100,
+             return p.SepetGuncelle(login(), account, 0, QString(), QString(), 1000 + i, 20, 100,
                                     10, 0, lines[std::size_t(i)]) == 1;
          },
          [](const std::vector<int>& lines, int i) {
@@ -119,7 +152,7 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                  .arg(lines[std::size_t(i)])
                  .arg(1000 + i);
          }},
-        {"SepetSatirSil",
+        {"SepetSatirSil", kDealer, test::kRep1Workstation,
          [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
              for (int i = 0; i < count; ++i)
                  ASSERT_EQ(addLine(p, stokno, 1), 1);
@@ -132,7 +165,7 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
              return QStringLiteral("SELECT count(*) = 0 FROM sepet WHERE sirano = %1")
                  .arg(lines[std::size_t(i)]);
          }},
-        {"SepetSecimGuncelle",
+        {"SepetSecimGuncelle", kDealer, test::kRep1Workstation,
          [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
              for (int i = 0; i < count; ++i)
                  ASSERT_EQ(addLine(p, stokno, 1), 1);
@@ -147,10 +180,10 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                  .arg(lines[std::size_t(i)]);
          }},
         // Each order takes the line added just before it; its note names it.
-        {"SiparisKaydet", nullptr,
+        {"SiparisKaydet", kDealer, test::kRep1Workstation, nullptr,
          [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
              return addLine(p, stokno, 1 + i) == 1 &&
-                    p.SiparisKaydet(login(), kDealer, 2, 3, round + QString::number(i), 0, 301);
+                    p.SiparisKaydet(login(), account, 2, 3, round + QString::number(i), 0, 301);
          },
          [&](const std::vector<int>&, int i) {
              return QStringLiteral(
@@ -160,8 +193,31 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                  .arg(i)
                  .arg(1 + i);
          }},
+        // The open balance of an ordered line lowered from 10 to 3.
+        {"BakiyeDegistir", kDealer, test::kRep1Workstation, orderedLines,
+         [&](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
+             return p.BakiyeDegistir(login(), stokno, lines[std::size_t(i)], lines[std::size_t(i)],
+                                     3, 3, barkod) == 1;
+         },
+         [](const std::vector<int>& lines, int i) {
+             return QStringLiteral(
+                        "SELECT count(*) FROM siparis_satirlari WHERE sirano = %1 AND bakiye = 3")
+                 .arg(lines[std::size_t(i)]);
+         }},
+        // An ordered line repriced from 100 to 80 with a 5 % discount.
+        {"BakiyeFiyatDegistir", kPricedAccount, test::kRep2Workstation, orderedLines,
+         [&](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
+             return p.BakiyeFiyatDegistir(login(), 0, lines[std::size_t(i)], lines[std::size_t(i)],
+                                          10, 10, barkod, 80, 5) == 1;
+         },
+         [](const std::vector<int>& lines, int i) {
+             return QStringLiteral(
+                        "SELECT count(*) FROM siparis_satirlari WHERE sirano = %1 AND "
+                        "birimfiyat_kr = 8000 AND tutar_kr = 80000")
+                 .arg(lines[std::size_t(i)]);
+         }},
         // Emptying the basket: each time one line is added and the basket emptied.
-        {"SepetHepsiniSil", nullptr,
+        {"SepetHepsiniSil", kDealer, test::kRep1Workstation, nullptr,
          [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
              return addLine(p, stokno, 1 + i) == 1 && p.SepetHepsiniSil(login()) >= 1;
          },
@@ -175,31 +231,38 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
     std::printf("KV_CRASH_SEED=%u\n", seed);
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 random(seed);
-    int acknowledgedInAll = 0;
 
+    bool named = false;
     for (const Write& w : writes) {
+        if (w.method != GetParam())
+            continue;
+        named = true;
+        int acknowledgedOfKind = 0;
         for (int r = 0; r < 2; ++r) {
             round = QStringLiteral("%1-%2-").arg(QLatin1String(w.method)).arg(r);
-            const int killAfterMs = std::uniform_int_distribution<int>(5, 250)(random);
+            const int killAfterMs = std::uniform_int_distribution<int>(50, 300)(random);
             SCOPED_TRACE(std::string(w.method) + " killed after " + std::to_string(killAfterMs) +
                          " ms, seed " + std::to_string(seed));
             std::vector<int> lines;
             {
-                Client c(server);
+                account = w.account;
+                Client c(server, w.workstation);
                 ASSERT_GE(c.proxy->SepetHepsiniSil(login()), 0);
                 if (w.prepare)
                     w.prepare(*c.proxy, lines, kWrites);
             }
             // Both sign in first (a sign-in takes a while): the kill falls among the writes.
-            Client writing(server), searching(server);
+            Client writing(server, w.workstation), searching(server, test::kRep1Workstation);
             std::atomic<int> acknowledged{0};
+            std::string ended = "not acknowledged";
             std::atomic<bool> over{false};
             std::thread writer([&] {
                 try {
                     for (int i = 0; i < kWrites && w.write(*writing.proxy, lines, i); ++i)
                         ++acknowledged;
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
                     // the server went: what it acknowledged is checked below
+                    ended = e.what();
                 }
                 over = true;
             });
@@ -218,16 +281,23 @@ TEST_F(Crash, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
             server.start();
 
             const int done = acknowledged;
-            acknowledgedInAll += done;
-            std::printf("%s: killed after %d ms, %d of %d writes acknowledged\n", w.method,
-                        killAfterMs, done, kWrites);
+            acknowledgedOfKind += done;
+            std::printf("%s: killed after %d ms, %d of %d writes acknowledged (then: %s)\n",
+                        w.method, killAfterMs, done, kWrites, ended.c_str());
             for (int i = 0; i < done; ++i)
                 ASSERT_EQ(sql(w.present(lines, i)), QStringLiteral("1"))
                     << "acknowledged write " << i << " of " << done << " is lost";
             expectSound();
         }
+        EXPECT_GT(acknowledgedOfKind, 0) << w.method << ": no kill fell among its writes";
     }
-    EXPECT_GT(acknowledgedInAll, 0) << "no kill fell among the writes";
+    EXPECT_TRUE(named) << "no write of the table is called " << GetParam();
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, CrashDuring,
+                         ::testing::Values("SepetEkle", "SepetGuncelle", "SepetSatirSil",
+                                           "SepetSecimGuncelle", "SiparisKaydet", "BakiyeDegistir",
+                                           "BakiyeFiyatDegistir", "SepetHepsiniSil"),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
