@@ -1,8 +1,8 @@
 // The server killed (SIGKILL) at a random moment while a client writes and another searches,
-// for every write of the basket, the order and the open balances: after a restart on the same database each
-// write the server acknowledged is there, the one cut short is there whole or not at all, and
-// the database is sound. The moments come from a seed that the test prints; KV_CRASH_SEED
-// runs a printed seed again.
+// for every write of the basket, the order and the open balances: after a restart on the same
+// database each write the server acknowledged is there, the one cut short is there whole or
+// not at all, and the database is sound. The moments come from a seed that the test prints;
+// KV_CRASH_SEED runs a printed seed again.
 #include <gtest/gtest.h>
 #include <QThread>
 #include <algorithm>
