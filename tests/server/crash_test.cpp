@@ -1,8 +1,8 @@
 // The server killed (SIGKILL) at a random moment while a client writes and another searches,
-// for every write of the basket, the order and the open balances: after a restart on the same
-// database each write the server acknowledged is there, the one cut short is there whole or
-// not at all, and the database is sound. The moments come from a seed that the test prints;
-// KV_CRASH_SEED runs a printed seed again.
+// for every write of the basket, the order, the open balances and the mail window: after a
+// restart on the same database each write the server acknowledged is there, the one cut short
+// is there whole or not at all, and the database is sound. The moments come from a seed that
+// the test prints; KV_CRASH_SEED runs a printed seed again.
 #include <gtest/gtest.h>
 #include <QThread>
 #include <algorithm>
@@ -216,6 +216,20 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                         "birimfiyat_kr = 8000 AND tutar_kr = 80000")
                  .arg(lines[std::size_t(i)]);
          }},
+        // A mail from the dealer's mail window, its subject numbered.
+        {"MailGonserCariNormal", kDealer, test::kDealerWorkstation, nullptr,
+         [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
+             const QString id = QString::fromLatin1(test::kDealerWorkstation);
+             const QString x = QStringLiteral("x");
+             return p.MailGonserCariNormal(id, round + QString::number(i), x, x, x, x, x, x, x, x,
+                                           x, x, x, QString(), x, QString(),
+                                           QStringLiteral("satır")) == 1;
+         },
+         [&](const std::vector<int>&, int i) {
+             return QStringLiteral("SELECT count(*) FROM posta_kutusu WHERE baslik = '%1%2'")
+                 .arg(round)
+                 .arg(i);
+         }},
         // Emptying the basket: each time one line is added and the basket emptied.
         {"SepetHepsiniSil", kDealer, test::kRep1Workstation, nullptr,
          [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
@@ -297,7 +311,8 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
 INSTANTIATE_TEST_SUITE_P(Writes, CrashDuring,
                          ::testing::Values("SepetEkle", "SepetGuncelle", "SepetSatirSil",
                                            "SepetSecimGuncelle", "SiparisKaydet", "BakiyeDegistir",
-                                           "BakiyeFiyatDegistir", "SepetHepsiniSil"),
+                                           "BakiyeFiyatDegistir", "SepetHepsiniSil",
+                                           "MailGonserCariNormal"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
