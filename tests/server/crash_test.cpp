@@ -114,6 +114,13 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
     const int stokno = item();
     const QString barkod =
         sql(QStringLiteral("SELECT barkod FROM stoklar WHERE stokno = %1").arg(stokno));
+    // `count` basket lines of 1; their numbers.
+    const auto basketOfOnes = [&](remote::TServerMethods1Client& p, std::vector<int>& lines,
+                                  int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(addLine(p, stokno, 1), 1);
+        lines = basketLines(p);
+    };
     // `count` lines of 10 ordered in one order; their order line numbers.
     const auto orderedLines = [&](remote::TServerMethods1Client& p, std::vector<int>& lines,
                                   int count) {
@@ -137,12 +144,7 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
          [](const std::vector<int>&, int i) {
              return QStringLiteral("SELECT count(*) FROM sepet WHERE miktar = %1").arg(1 + i);
          }},
-        {"SepetGuncelle", kDealer, test::kRep1Workstation,
-         [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
-             for (int i = 0; i < count; ++i)
-                 ASSERT_EQ(addLine(p, stokno, 1), 1);
-             lines = basketLines(p);
-         },
+        {"SepetGuncelle", kDealer, test::kRep1Workstation, basketOfOnes,
          [&](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
              return p.SepetGuncelle(login(), account, 0, QString(), QString(), 1000 + i, 20, 100,
                                     10, 0, lines[std::size_t(i)]) == 1;
@@ -152,12 +154,7 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                  .arg(lines[std::size_t(i)])
                  .arg(1000 + i);
          }},
-        {"SepetSatirSil", kDealer, test::kRep1Workstation,
-         [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
-             for (int i = 0; i < count; ++i)
-                 ASSERT_EQ(addLine(p, stokno, 1), 1);
-             lines = basketLines(p);
-         },
+        {"SepetSatirSil", kDealer, test::kRep1Workstation, basketOfOnes,
          [](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
              return p.SepetSatirSil(login(), lines[std::size_t(i)], QStringLiteral("silindi")) == 1;
          },
@@ -165,12 +162,7 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
              return QStringLiteral("SELECT count(*) = 0 FROM sepet WHERE sirano = %1")
                  .arg(lines[std::size_t(i)]);
          }},
-        {"SepetSecimGuncelle", kDealer, test::kRep1Workstation,
-         [&](remote::TServerMethods1Client& p, std::vector<int>& lines, int count) {
-             for (int i = 0; i < count; ++i)
-                 ASSERT_EQ(addLine(p, stokno, 1), 1);
-             lines = basketLines(p);
-         },
+        {"SepetSecimGuncelle", kDealer, test::kRep1Workstation, basketOfOnes,
          [](remote::TServerMethods1Client& p, const std::vector<int>& lines, int i) {
              p.SepetSecimGuncelle(lines[std::size_t(i)], 0);
              return true;
