@@ -1,8 +1,8 @@
 // The server killed (SIGKILL) at a random moment while a client writes and another searches,
-// for every write of the basket, the order, the open balances and the mail window: after a
-// restart on the same database each write the server acknowledged is there, the one cut short
-// is there whole or not at all, and the database is sound. The moments come from a seed that
-// the test prints; KV_CRASH_SEED runs a printed seed again.
+// for every write of the basket, the order, the open balances, mails and account requests:
+// after a restart on the same database each write the server acknowledged is there, the one
+// cut short is there whole or not at all, and the database is sound. The moments come from a
+// seed that the test prints; KV_CRASH_SEED runs a printed seed again.
 #include <gtest/gtest.h>
 #include <QThread>
 #include <algorithm>
@@ -222,6 +222,21 @@ TEST_P(CrashDuring, EveryAcknowledgedWriteSurvivesAKillAndNoneIsHalfDone) {
                  .arg(round)
                  .arg(i);
          }},
+        // An account request from a workstation the server does not know, numbered.
+        {"MailGonserCari", kDealer, test::kDealerWorkstation, nullptr,
+         [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
+             const QString x = QStringLiteral("x");
+             return p.MailGonserCari(QStringLiteral("KV-ISTEK-%1%2").arg(round).arg(i),
+                                     QStringLiteral("B2B Yeni Kullanıcı İstek"), x, x, x, x, x, x,
+                                     x, x, x, x, QStringLiteral("YENI"), QString(),
+                                     QStringLiteral("istek@ornek.com.tr"), x) == 1;
+         },
+         [&](const std::vector<int>&, int i) {
+             return QStringLiteral(
+                        "SELECT count(*) FROM posta_kutusu WHERE kimlik = 'KV-ISTEK-%1%2'")
+                 .arg(round)
+                 .arg(i);
+         }},
         // Emptying the basket: each time one line is added and the basket emptied.
         {"SepetHepsiniSil", kDealer, test::kRep1Workstation, nullptr,
          [&](remote::TServerMethods1Client& p, const std::vector<int>&, int i) {
@@ -304,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, CrashDuring,
                          ::testing::Values("SepetEkle", "SepetGuncelle", "SepetSatirSil",
                                            "SepetSecimGuncelle", "SiparisKaydet", "BakiyeDegistir",
                                            "BakiyeFiyatDegistir", "SepetHepsiniSil",
-                                           "MailGonserCariNormal"),
+                                           "MailGonserCariNormal", "MailGonserCari"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
