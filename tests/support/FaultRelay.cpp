@@ -102,7 +102,6 @@ void FaultRelay::setFault(Fault f, bool signInsToo) {
 void FaultRelay::relay(QTcpSocket* client) {
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     if (fault_ == Fault::Silent) {
-        ++faulted_;
         // Whatever comes is read and dropped; nothing is ever said.
         connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
         return;
@@ -119,8 +118,6 @@ void FaultRelay::relay(QTcpSocket* client) {
             const bool signIn = request.left(request.indexOf('\n')).contains("/datasnap/session");
             link->fault = signIn && !signInsToo_ ? Fault::None : fault_;
             link->answer.clear();
-            if (link->fault != Fault::None)
-                ++faulted_;
         }
         switch (link->fault) {
             case Fault::Silent:

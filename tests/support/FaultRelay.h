@@ -37,8 +37,6 @@ class FaultRelay : public QTcpServer {
 
     // The fault for the requests from now on; `signInsToo`: sign-ins meet it as well.
     void setFault(Fault f, bool signInsToo = false);
-    // Requests that met a fault so far.
-    int faulted() const { return faulted_; }
 
   private:
     struct Link;
@@ -47,7 +45,6 @@ class FaultRelay : public QTcpServer {
     int port_;
     Fault fault_ = Fault::None;
     bool signInsToo_ = false;
-    int faulted_ = 0;
 };
 
 }  // namespace kv::test
